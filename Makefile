@@ -1,0 +1,26 @@
+# The two commands a new machine needs: `make demo` and `make test`.
+.PHONY: setup build test demo asan bench format
+
+setup:
+	@bash scripts/setup.sh
+
+build: setup
+	cmake --preset release
+	cmake --build --preset release
+
+test: build
+	ctest --preset release
+
+asan: setup
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan
+
+bench: build
+	bash bench/run.sh
+
+demo: build
+	@bash scripts/demo.sh
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvalis {
+
+// Text inside the program is Windows-1252, one byte per character. These are the only conversions.
+
+// Decodes UTF-8 into Windows-1252. A character Windows-1252 lacks becomes "?"; a malformed or
+// truncated sequence (overlong forms and surrogates included) makes the whole result empty.
+std::string Utf8ToCp1252(std::string_view utf8);
+// Encodes Windows-1252 as UTF-8. The five bytes Windows-1252 leaves undefined map to U+0081 etc.,
+// so that they read back unchanged.
+std::string Cp1252ToUtf8(std::string_view cp1252);
+
+// Letter case of Windows-1252, accented letters included (á <-> Á, š <-> Š, ÿ <-> Ÿ); ß and µ stay.
+char UpperChar1252(char c);
+char LowerChar1252(char c);
+std::string UpperCase1252(std::string_view text);
+std::string LowerCase1252(std::string_view text);
+// Equal ignoring letter case as above.
+bool SameText1252(std::string_view a, std::string_view b);
+
+} // namespace orvalis
