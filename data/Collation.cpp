@@ -3,6 +3,7 @@
 #include "core/Cp1252.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace orvalis {
@@ -42,7 +43,19 @@ unsigned char CollationWeight(unsigned char c) {
 
 int CompareCollated(std::string_view a, std::string_view b, bool caseInsensitive) {
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    // Bytes that are equal have equal weights: skip the common start eight bytes at a time.
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little)
+                i += static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+            break;
+        }
+    }
+    for (; i < n; ++i) {
         const unsigned char wa = kWeights[static_cast<unsigned char>(a[i])];
         const unsigned char wb = kWeights[static_cast<unsigned char>(b[i])];
         if (wa != wb) return wa < wb ? -1 : 1;

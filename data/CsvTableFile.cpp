@@ -10,7 +10,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace orvalis {
 
@@ -33,30 +32,24 @@ std::string Quoted(std::string_view text) {
     return s;
 }
 
-// Escapes a text value and quotes it in one pass.
+// Escapes a text value and quotes it in one pass, copying runs of plain characters whole.
 void AppendEscapedQuoted(std::string& out, std::string_view text) {
     out.push_back('"');
-    for (char c : text) {
-        switch (c) {
-        case '\0':
-            out += "%0";
-            break;
-        case '\n':
-            out += "%n";
-            break;
-        case '\r':
-            out += "%c";
-            break;
-        case '%':
-            out += "%%";
-            break;
-        case '"':
-            out += "\"\"";
-            break;
-        default:
-            out.push_back(c);
-        }
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const char* escape = c == '\0'   ? "%0"
+                             : c == '\n' ? "%n"
+                             : c == '\r' ? "%c"
+                             : c == '%'  ? "%%"
+                             : c == '"'  ? "\"\""
+                                         : nullptr;
+        if (!escape) continue;
+        out.append(text.data() + run, i - run);
+        out.append(escape, 2);
+        run = i + 1;
     }
+    out.append(text.data() + run, text.size() - run);
     out.push_back('"');
 }
 
@@ -79,22 +72,65 @@ std::string Unescape(std::string_view text) {
     return out;
 }
 
+void AppendDigits(std::string& out, std::uint64_t v, int width) {
+    char buf[24];
+    int n = 0;
+    do {
+        buf[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v > 0 || n < width);
+    while (n > 0)
+        out.push_back(buf[--n]);
+}
+
 // Money keeps at least two decimals and at most four, with "," between thousands.
-std::string CurrencyText(double value) {
-    char buf[64];
-    const double rounded = std::round(value * 10000.0) / 10000.0;
-    std::snprintf(buf, sizeof buf, "%.4f", std::fabs(rounded));
-    std::string digits(buf);
-    while (digits.size() > 3 && digits.back() == '0' && digits[digits.size() - 3] != '.')
-        digits.pop_back();
-    const auto dot = digits.find('.');
-    std::string whole = digits.substr(0, dot);
-    std::string grouped;
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0) grouped.push_back(',');
-        grouped.push_back(whole[i]);
+void AppendCurrency(std::string& out, double value) {
+    const double scaled = std::round(value * 10000.0);
+    if (!(std::fabs(scaled) < 9.2e18)) { // beyond what four decimals can hold exactly
+        out += ShortestDecimal(value);
+        return;
     }
-    return (rounded < 0 ? "-" : "") + grouped + digits.substr(dot);
+    const auto units = static_cast<std::int64_t>(scaled);
+    const std::uint64_t magnitude =
+        units < 0 ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    if (units < 0) out.push_back('-');
+    char whole[24];
+    int n = 0;
+    std::uint64_t w = magnitude / 10000;
+    do {
+        if (n > 0 && n % 4 == 3) whole[n++] = ',';
+        whole[n++] = static_cast<char>('0' + w % 10);
+        w /= 10;
+    } while (w > 0);
+    while (n > 0)
+        out.push_back(whole[--n]);
+    out.push_back('.');
+    std::uint64_t fraction = magnitude % 10000;
+    int digits = 4;
+    while (digits > 2 && fraction % 10 == 0) {
+        fraction /= 10;
+        --digits;
+    }
+    AppendDigits(out, fraction, digits);
+}
+
+void AppendDate(std::string& out, DateTime value, FieldType type) {
+    if (type != FieldType::Time) {
+        const DateParts d = DecodeDate(value);
+        AppendDigits(out, static_cast<std::uint64_t>(d.day), 2);
+        out.push_back('/');
+        AppendDigits(out, static_cast<std::uint64_t>(d.month), 2);
+        out.push_back('/');
+        AppendDigits(out, static_cast<std::uint64_t>(d.year), 4);
+        if (type == FieldType::Date) return;
+        out.push_back(' ');
+    }
+    const TimeParts t = DecodeTime(value);
+    AppendDigits(out, static_cast<std::uint64_t>(t.hour), 2);
+    out.push_back(':');
+    AppendDigits(out, static_cast<std::uint64_t>(t.minute), 2);
+    out.push_back(':');
+    AppendDigits(out, static_cast<std::uint64_t>(t.second), 2);
 }
 
 int DefaultDisplayWidth(const FieldDef& d) {
@@ -135,13 +171,15 @@ void AppendValue(std::string& out, const Field& f, std::uint32_t row) {
     }
     case StorageKind::Float:
         out.push_back('"');
-        out +=
-            f.type() == FieldType::Currency ? CurrencyText(c.floatAt(row)) : ShortestDecimal(c.floatAt(row));
+        if (f.type() == FieldType::Currency)
+            AppendCurrency(out, c.floatAt(row));
+        else
+            out += ShortestDecimal(c.floatAt(row));
         out.push_back('"');
         return;
     case StorageKind::Date:
         out.push_back('"');
-        out += DisplayText(f.type(), FieldValue::Date(DateTime(c.floatAt(row))));
+        AppendDate(out, DateTime(c.floatAt(row)), f.type());
         out.push_back('"');
         return;
     }
@@ -161,13 +199,20 @@ public:
     bool atEnd() const { return pos_ >= data_.size(); }
     std::string_view lastLine() const { return data_.substr(start_, end_ - start_); }
 
+    // Tokens are written over the vector's existing strings so their buffers are reused line after line.
     bool read(std::vector<Token>& tokens) {
-        tokens.clear();
-        if (atEnd()) return false;
+        std::size_t count = 0;
+        if (atEnd()) {
+            tokens.clear();
+            return false;
+        }
         start_ = pos_;
         bool endedWithComma = false;
         for (;;) {
-            Token t;
+            if (count == tokens.size()) tokens.emplace_back();
+            Token& t = tokens[count];
+            t.text.clear();
+            t.quoted = false;
             if (pos_ < data_.size() && data_[pos_] == '"') {
                 t.quoted = true;
                 ++pos_;
@@ -200,14 +245,15 @@ public:
             }
             const bool emptyAfterComma = endedWithComma && !t.quoted && t.text.empty();
             if (pos_ < data_.size() && data_[pos_] == ',') {
-                tokens.push_back(std::move(t));
+                ++count;
                 ++pos_;
                 endedWithComma = true;
                 continue;
             }
-            if (!emptyAfterComma) tokens.push_back(std::move(t));
+            if (!emptyAfterComma) ++count;
             break;
         }
+        tokens.resize(count);
         end_ = pos_;
         if (pos_ < data_.size() && data_[pos_] == '\r') ++pos_;
         if (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
@@ -290,11 +336,11 @@ IndexDef ParseIndexDef(const std::string& text, std::string_view line) {
     return d;
 }
 
-FieldValue ValueFromFile(const Field& f, const Token& t) {
+FieldValue ValueFromFile(const Field& f, Token& t) {
     if (!t.quoted && t.text.empty()) return {};
     switch (StorageOf(f.type())) {
     case StorageKind::Text:
-        return FieldValue::Text(Unescape(t.text));
+        return FieldValue::Text(t.text.find('%') == std::string::npos ? std::move(t.text) : Unescape(t.text));
     case StorageKind::Binary:
         return FieldValue::Text(DecodeSixBit(t.text));
     case StorageKind::Boolean:
@@ -462,7 +508,8 @@ void LoadCsvTable(Table& table, std::string_view content) {
                                      std::string(reader.lastLine()) + ")");
                 }
             }
-            table.appendRecord(values);
+            table.appendRecord(std::move(values));
+            values.resize(table.fieldCount());
         }
     } catch (...) {
         table.enableControls();

@@ -544,12 +544,25 @@ void Table::post() {
         d->masterMoved();
 }
 
-void Table::appendRecord(const std::vector<FieldValue>& values) {
+void Table::appendRecord(std::vector<FieldValue> values) {
     requireOpen();
     requireBrowse();
-    buffer_.assign(fields_.size(), FieldValue());
-    for (std::size_t i = 0; i < values.size() && i < fields_.size(); ++i)
-        buffer_[i] = CoerceValue(fields_[i]->type(), fields_[i]->size(), values[i]);
+    values.resize(fields_.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const Field& f = *fields_[i];
+        const StorageKind kind = f.column().kind();
+        const bool plainText =
+            values[i].isText() && (kind == StorageKind::Text || kind == StorageKind::Binary);
+        if (plainText) {
+            const bool sized =
+                IsSizedText(f.type()) || f.type() == FieldType::Bytes || f.type() == FieldType::VarBytes;
+            if (sized && f.size() > 0 && values[i].text().size() > static_cast<std::size_t>(f.size()))
+                values[i] = FieldValue::Text(values[i].text().substr(0, static_cast<std::size_t>(f.size())));
+        } else if (!values[i].isNull()) {
+            values[i] = CoerceValue(f.type(), f.size(), values[i]);
+        }
+    }
+    buffer_ = std::move(values);
     insertAt_ = order_.size();
     state_ = State::Insert;
     try {

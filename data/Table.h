@@ -96,7 +96,7 @@ public:
     void deleteRecord();
     // Appends a record with these values by field position (fewer values leave the rest null); faster
     // than append/post for bulk loads. Values are converted as setValue does.
-    void appendRecord(const std::vector<FieldValue>& values);
+    void appendRecord(std::vector<FieldValue> values);
 
     // Finds the first record of the visible order whose fields ("A;B") match the values, and makes it
     // current. False, with the current record unchanged, when none matches.
