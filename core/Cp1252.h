@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ char UpperChar1252(char c);
 char LowerChar1252(char c);
 std::string UpperCase1252(std::string_view text);
 std::string LowerCase1252(std::string_view text);
+// The upper-case form of every byte, for loops that change case on the way.
+const std::array<char, 256>& UpperCaseTable1252();
 // Equal ignoring letter case as above.
 bool SameText1252(std::string_view a, std::string_view b);
 

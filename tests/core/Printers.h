@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/DateTime.h"
+#include "core/FieldValue.h"
+
+#include <ostream>
+
+namespace orvalis {
+
+// Readable failure messages for the core value types.
+inline void PrintTo(DateTime value, std::ostream* os) {
+    *os << value.days << " (" << FormatDateTimeText(value) << "." << DecodeTime(value).millisecond << ")";
+}
+
+inline void PrintTo(const FieldValue& value, std::ostream* os) {
+    switch (value.kind()) {
+    case FieldValue::Kind::Null:
+        *os << "null";
+        break;
+    case FieldValue::Kind::Integer:
+        *os << "integer " << value.integer();
+        break;
+    case FieldValue::Kind::Float:
+        *os << "float " << value.floating();
+        break;
+    case FieldValue::Kind::Text:
+        *os << "text '" << value.text() << "'";
+        break;
+    case FieldValue::Kind::Boolean:
+        *os << "boolean " << value.boolean();
+        break;
+    case FieldValue::Kind::DateTime:
+        *os << "date-time ";
+        PrintTo(value.dateTime(), os);
+        break;
+    }
+}
+
+} // namespace orvalis
