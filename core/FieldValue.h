@@ -16,7 +16,9 @@ public:
     FieldValue() = default;
     static FieldValue Integer(std::int64_t v) { return FieldValue(Storage(std::in_place_index<1>, v)); }
     static FieldValue Float(double v) { return FieldValue(Storage(std::in_place_index<2>, v)); }
-    static FieldValue Text(std::string v) { return FieldValue(Storage(std::in_place_index<3>, std::move(v))); }
+    static FieldValue Text(std::string v) {
+        return FieldValue(Storage(std::in_place_index<3>, std::move(v)));
+    }
     static FieldValue Boolean(bool v) { return FieldValue(Storage(std::in_place_index<4>, v)); }
     static FieldValue Date(orvalis::DateTime v) { return FieldValue(Storage(std::in_place_index<5>, v)); }
 
