@@ -94,11 +94,22 @@ std::string MapBytes(std::string_view text, const CaseTable& table) {
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
+bool Fail(std::string& out) {
+    out.clear();
+    return false;
+}
+
 } // namespace
 
 std::string Utf8ToCp1252(std::string_view utf8) {
+    std::string out;
+    Utf8ToCp1252(utf8, out);
+    return out;
+}
+
+bool Utf8ToCp1252(std::string_view utf8, std::string& out) {
     // Every UTF-8 sequence gives one byte, so the result never outgrows the input.
-    std::string out(utf8.size(), '\0');
+    out.resize(utf8.size());
     const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t size = utf8.size();
     char* dst = out.data();
@@ -134,21 +145,21 @@ std::string Utf8ToCp1252(std::string_view utf8) {
             length = 4;
             cp = lead & 0x07u;
         } else {
-            return {}; // a stray continuation byte, an overlong two-byte lead or no UTF-8 lead at all
+            return Fail(out); // a stray continuation byte, an overlong two-byte lead or no UTF-8 lead at all
         }
-        if (size - r < length) return {};
+        if (size - r < length) return Fail(out);
         for (std::size_t k = 1; k < length; ++k) {
             const unsigned char next = in[r + k];
-            if ((next & 0xC0u) != 0x80u) return {};
+            if ((next & 0xC0u) != 0x80u) return Fail(out);
             cp = (cp << 6) | (next & 0x3Fu);
         }
-        if (length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return {};
-        if (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return {};
+        if (length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return Fail(out);
+        if (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return Fail(out);
         dst[w++] = length == 4 ? '?' : ByteOf(cp);
         r += length;
     }
     out.resize(w);
-    return out;
+    return true;
 }
 
 std::string Cp1252ToUtf8(std::string_view cp1252) {

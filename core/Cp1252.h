@@ -11,6 +11,8 @@ namespace orvalis {
 // Decodes UTF-8 into Windows-1252. A character Windows-1252 lacks becomes "?"; a malformed or
 // truncated sequence (overlong forms and surrogates included) makes the whole result empty.
 std::string Utf8ToCp1252(std::string_view utf8);
+// The same into `out`, reusing its room; false for a malformed sequence (then `out` is empty).
+bool Utf8ToCp1252(std::string_view utf8, std::string& out);
 // Encodes Windows-1252 as UTF-8. The five bytes Windows-1252 leaves undefined map to U+0081 etc.,
 // so that they read back unchanged.
 std::string Cp1252ToUtf8(std::string_view cp1252);

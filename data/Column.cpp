@@ -13,12 +13,26 @@ void Column::setText(std::size_t row, std::string_view text) {
         if (!text.empty()) std::memcpy(arena_.data() + offset, text.data(), text.size());
     } else {
         offset = arena_.size();
-        if (offset + text.size() > 0xFFFFFFFFu || text.size() > 0xFFFFFFFFu)
-            throw std::length_error("column text store is full (4 GiB)");
+        if (offset + text.size() > 0xFFFFFFFFu || text.size() > 0xFFFFFFFFu) ThrowArenaFull();
         arena_.append(text);
     }
     slots_[row] = (static_cast<std::uint64_t>(offset) << 32) | text.size();
     nulls_[row] = 0;
+}
+
+void Column::shrinkToFit() {
+    const auto wasteful = [](std::size_t capacity, std::size_t size) {
+        return capacity - size > capacity / 8;
+    };
+    if (wasteful(slots_.capacity(), slots_.size())) {
+        slots_.shrink_to_fit();
+        nulls_.shrink_to_fit();
+    }
+    if (wasteful(arena_.capacity(), arena_.size())) arena_.shrink_to_fit();
+}
+
+void Column::ThrowArenaFull() {
+    throw std::length_error("column text store is full (4 GiB)");
 }
 
 } // namespace orvalis

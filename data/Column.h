@@ -69,10 +69,47 @@ public:
     }
     void setText(std::size_t row, std::string_view text);
 
+    // Bulk loading: a value after the last row.
+    void appendInteger(std::int64_t v) {
+        slots_.push_back(static_cast<std::uint64_t>(v));
+        nulls_.push_back(0);
+    }
+    void appendFloat(double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        slots_.push_back(bits);
+        nulls_.push_back(0);
+    }
+    void appendBoolean(bool v) {
+        slots_.push_back(v ? 1 : 0);
+        nulls_.push_back(0);
+    }
+    void appendText(std::string_view text) {
+        const std::size_t offset = arena_.size();
+        if (offset + text.size() > 0xFFFFFFFFu || text.size() > 0xFFFFFFFFu) ThrowArenaFull();
+        arena_.append(text);
+        slots_.push_back((static_cast<std::uint64_t>(offset) << 32) | text.size());
+        nulls_.push_back(0);
+    }
+    // Room for this many more bytes of text.
+    void reserveText(std::size_t bytes) { arena_.reserve(arena_.size() + bytes); }
+    std::size_t textBytes() const { return arena_.size(); }
+    std::size_t rowCapacity() const { return slots_.capacity(); }
+    std::size_t textCapacity() const { return arena_.capacity(); }
+    // Drops the rows from `rows` on; their text stays in the arena until the column is cleared.
+    void truncate(std::size_t rows) {
+        slots_.resize(rows);
+        nulls_.resize(rows);
+    }
+    // Gives back the capacity that the rows leave unused, when that is more than an eighth.
+    void shrinkToFit();
+
     // Bytes held by this column, for memory accounting.
     std::size_t memoryBytes() const { return slots_.capacity() * 8 + nulls_.capacity() + arena_.capacity(); }
 
 private:
+    [[noreturn]] static void ThrowArenaFull();
+
     StorageKind kind_;
     std::vector<std::uint64_t> slots_;
     std::vector<std::uint8_t> nulls_;

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace orvalis {
@@ -24,32 +25,34 @@ std::string_view TrimBlanks(std::string_view s) {
     throw ConversionError("'" + std::string(text) + "' is not a valid " + std::string(what));
 }
 
-std::int64_t IntegerRangeCheck(FieldType type, std::int64_t v, std::string_view text) {
-    std::int64_t lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
+bool InIntegerRange(FieldType type, std::int64_t v) {
     switch (type) {
     case FieldType::SmallInt:
-        lo = -32768;
-        hi = 32767;
-        break;
+        return v >= -32768 && v <= 32767;
     case FieldType::Word:
-        lo = 0;
-        hi = 65535;
-        break;
+        return v >= 0 && v <= 65535;
     case FieldType::LargeInt:
-        return v;
+        return true;
     default:
-        break;
+        return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
     }
-    if (v < lo || v > hi) Reject(text, "integer for this field");
+}
+
+std::int64_t IntegerRangeCheck(FieldType type, std::int64_t v, std::string_view text) {
+    if (!InIntegerRange(type, v)) Reject(text, "integer for this field");
     return v;
 }
 
-std::int64_t ParseInteger(std::string_view original) {
+bool TryParseInteger(std::string_view original, std::int64_t& v) {
     std::string_view s = TrimBlanks(original);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    std::int64_t v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) Reject(original, "integer value");
+    return !s.empty() && ec == std::errc() && end == s.data() + s.size();
+}
+
+std::int64_t ParseInteger(std::string_view original) {
+    std::int64_t v = 0;
+    if (!TryParseInteger(original, v)) Reject(original, "integer value");
     return v;
 }
 
@@ -58,41 +61,121 @@ bool IsPrefixOfIgnoringCase(std::string_view prefix, std::string_view word) {
            SameText1252(prefix, word.substr(0, prefix.size()));
 }
 
-std::string CutToSize(FieldType type, int size, std::string_view text) {
-    const bool sized = IsSizedText(type) || type == FieldType::Bytes || type == FieldType::VarBytes;
-    if (sized && size > 0 && text.size() > static_cast<std::size_t>(size)) text = text.substr(0, size);
-    return std::string(text);
+// Decimals of at most 15 digits without exponent, the common form: the digits as an integer and
+// the power of ten are both exact doubles, so one division rounds correctly, as the general reader
+// does.
+bool ReadsAsShortDecimal(std::string_view n, double& v) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = !n.empty() && n.front() == '-';
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = -1;
+    for (std::size_t i = negative ? 1 : 0; i < n.size(); ++i) {
+        const char c = n[i];
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++count;
+            if (decimals >= 0) ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || count > 15) return false;
+    v = static_cast<double>(digits) / kPowers[decimals < 0 ? 0 : decimals];
+    if (negative) v = -v;
+    return true;
+}
+
+bool ReadsAsNumber(std::string_view n, double& v) {
+    if (!n.empty() && n.front() == '+') n.remove_prefix(1);
+    if (ReadsAsShortDecimal(n, v)) return true;
+    auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), v);
+    return !n.empty() && ec == std::errc() && end == n.data() + n.size() && std::isfinite(v);
 }
 
 } // namespace
 
-double ParseDecimal(std::string_view original) {
+bool TryParseDecimal(std::string_view original, double& v) {
     std::string_view s = TrimBlanks(original);
-    const auto lastDot = s.rfind('.');
     const auto lastComma = s.rfind(',');
+    if (lastComma == std::string_view::npos) return ReadsAsNumber(s, v); // nothing to rewrite
+    const auto lastDot = s.rfind('.');
     std::string normal;
     normal.reserve(s.size());
-    const bool commaIsDecimal = lastComma != std::string_view::npos &&
-                                (lastDot == std::string_view::npos || lastComma > lastDot) &&
-                                s.find(',') == lastComma;
+    const bool commaIsDecimal =
+        (lastDot == std::string_view::npos || lastComma > lastDot) && s.find(',') == lastComma;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
         if (c == ',') {
             if (commaIsDecimal) normal.push_back('.');
             // otherwise a thousands separator
-        } else if (c == '.' && lastComma != std::string_view::npos && lastComma > lastDot) {
+        } else if (c == '.' && lastComma > lastDot) {
             // dots before a final comma are thousands separators
         } else {
             normal.push_back(c);
         }
     }
-    std::string_view n = normal;
-    if (!n.empty() && n.front() == '+') n.remove_prefix(1);
+    return ReadsAsNumber(normal, v);
+}
+
+double ParseDecimal(std::string_view original) {
     double v = 0;
-    auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), v);
-    if (n.empty() || ec != std::errc() || end != n.data() + n.size() || !std::isfinite(v))
-        Reject(original, "floating point value");
+    if (!TryParseDecimal(original, v)) Reject(original, "floating point value");
     return v;
+}
+
+bool TryIntegerFromText(FieldType type, std::string_view text, std::int64_t& out) {
+    return TryParseInteger(text, out) && InIntegerRange(type, out);
+}
+
+bool TryBooleanFromText(std::string_view text, bool& out) {
+    const std::string_view t = TrimBlanks(text);
+    if (IsPrefixOfIgnoringCase(t, "True")) {
+        out = true;
+        return true;
+    }
+    if (IsPrefixOfIgnoringCase(t, "False")) {
+        out = false;
+        return true;
+    }
+    return false;
+}
+
+bool TryParsePlainDate(std::string_view s, DateTime& out) {
+    const auto digit = [&](std::size_t i) { return s[i] >= '0' && s[i] <= '9'; };
+    const auto number = [&](std::size_t from, std::size_t count) {
+        int n = 0;
+        for (std::size_t i = from; i < from + count; ++i)
+            n = n * 10 + (s[i] - '0');
+        return n;
+    };
+    if (s.size() != 10 || s[2] != '/' || s[5] != '/') return false;
+    for (const std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (!digit(i)) return false;
+    return TryEncodeDate(number(6, 4), number(3, 2), number(0, 2), out);
+}
+
+bool TryDateTimeFromText(FieldType type, std::string_view text, DateTime& out) {
+    if (type == FieldType::Date && TryParsePlainDate(text, out)) return true;
+    try {
+        out = type == FieldType::Date   ? ParseDate(text)
+              : type == FieldType::Time ? ParseTime(text)
+                                        : ParseDateTimeText(text);
+        return true;
+    } catch (const ConversionError&) {
+        return false;
+    }
+}
+
+std::size_t TextSizeLimit(FieldType type, int size) {
+    return HasFieldSize(type) && size > 0 ? static_cast<std::size_t>(size) : SIZE_MAX;
+}
+
+std::string_view CutTextToField(FieldType type, int size, std::string_view text) {
+    return text.substr(0, TextSizeLimit(type, size));
 }
 
 std::string ShortestDecimal(double value) {
@@ -105,7 +188,7 @@ std::string ShortestDecimal(double value) {
 FieldValue ValueFromText(FieldType type, int size, std::string_view text) {
     const StorageKind kind = StorageOf(type);
     if (kind == StorageKind::Text || kind == StorageKind::Binary)
-        return FieldValue::Text(CutToSize(type, size, text));
+        return FieldValue::Text(std::string(CutTextToField(type, size, text)));
     if (text.empty()) return FieldValue();
     switch (kind) {
     case StorageKind::Integer:
@@ -113,10 +196,9 @@ FieldValue ValueFromText(FieldType type, int size, std::string_view text) {
     case StorageKind::Float:
         return FieldValue::Float(ParseDecimal(text));
     case StorageKind::Boolean: {
-        const std::string_view t = TrimBlanks(text);
-        if (IsPrefixOfIgnoringCase(t, "True")) return FieldValue::Boolean(true);
-        if (IsPrefixOfIgnoringCase(t, "False")) return FieldValue::Boolean(false);
-        Reject(text, "boolean value");
+        bool v = false;
+        if (!TryBooleanFromText(text, v)) Reject(text, "boolean value");
+        return FieldValue::Boolean(v);
     }
     case StorageKind::Date:
         if (type == FieldType::Date) return FieldValue::Date(ParseDate(text));
@@ -166,7 +248,8 @@ FieldValue CoerceValue(FieldType type, int size, const FieldValue& value) {
         break;
     case StorageKind::Text:
     case StorageKind::Binary:
-        return FieldValue::Text(CutToSize(type, size, DisplayText(FieldType::Variant, value)));
+        return FieldValue::Text(
+            std::string(CutTextToField(type, size, DisplayText(FieldType::Variant, value))));
     }
     throw ConversionError("value does not fit a field of type " + std::string(StandardTypeName(type)));
 }

@@ -80,6 +80,10 @@ bool IsSizedText(FieldType type) {
     return type == FieldType::String || type == FieldType::FixedChar || type == FieldType::WideString;
 }
 
+bool HasFieldSize(FieldType type) {
+    return IsSizedText(type) || type == FieldType::Bytes || type == FieldType::VarBytes;
+}
+
 bool IsTextType(FieldType type) {
     return StorageOf(type) == StorageKind::Text;
 }
@@ -90,6 +94,12 @@ FieldType FieldTypeFromHeaderName(std::string_view upperCasedName) {
     // "BYTE" is a second name for the 16-bit integer.
     if (upperCasedName == "BYTE") return FieldType::SmallInt;
     return FieldType::String;
+}
+
+std::string_view HeaderTypeName(FieldType type) {
+    for (const auto& t : kTypeNames)
+        if (t.type == type) return t.header;
+    return "DESCONHECIDO";
 }
 
 std::string_view StandardTypeName(FieldType type) {

@@ -573,6 +573,64 @@ void Table::appendRecord(std::vector<FieldValue> values) {
     }
 }
 
+void Table::postLoadedRows(std::size_t count) {
+    requireOpen();
+    requireBrowse();
+    if (physicalRows_ + count > 0xFFFFFFFFu) throw TableError("Too many records in " + name_);
+    for (const auto& f : fields_)
+        if (f->column().rows() != physicalRows_ + count)
+            throw TableError("Loaded rows do not match the columns of " + name_);
+    const std::uint32_t first = physicalRows_;
+    const std::uint32_t end = first + static_cast<std::uint32_t>(count);
+    order_.reserve(order_.size() + count);
+    const bool plain = !calcFields_ && std::none_of(fields_.begin(), fields_.end(), [](const auto& f) {
+        return f->type() == FieldType::AutoInc || f->def().required;
+    });
+    if (plain) { // nothing to work out per record
+        for (std::uint32_t row = first; row < end; ++row)
+            order_.push_back(row);
+        physicalRows_ = end;
+    } else {
+        try {
+            while (physicalRows_ < end)
+                postLoadedRow(physicalRows_);
+        } catch (...) {
+            for (auto& f : fields_)
+                f->column().truncate(physicalRows_);
+            finishPosting(first);
+            throw;
+        }
+    }
+    finishPosting(first);
+}
+
+void Table::postLoadedRow(std::uint32_t row) {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        Column& column = fields_[i]->column();
+        if (fields_[i]->type() == FieldType::AutoInc) {
+            if (column.isNull(row)) column.setInteger(row, nextAutoInc_[i]);
+            nextAutoInc_[i] = std::max(nextAutoInc_[i], column.integerAt(row) + 1);
+        }
+        if (fields_[i]->def().required && !fields_[i]->isCalculated() && column.isNull(row))
+            throw TableError("Field '" + fields_[i]->name() + "' must have a value");
+    }
+    ++physicalRows_;
+    order_.push_back(row);
+    calculate(row);
+}
+
+void Table::finishPosting(std::uint32_t firstRow) {
+    if (physicalRows_ == firstRow) return;
+    current_ = physicalRows_ - 1;
+    sortedValid_ = false;
+    invalidateView();
+    bof_ = eof_ = false;
+    notifyReset();
+    notifyCurrent();
+    for (Table* d : details_)
+        d->masterMoved();
+}
+
 void Table::deleteRecord() {
     requireOpen();
     if (state_ == State::Insert) {
@@ -771,6 +829,11 @@ void Table::enableControls() {
         for (TableObserver* o : observers_)
             o->currentChanged();
     }
+}
+
+void Table::refresh() {
+    invalidateView();
+    notifyReset();
 }
 
 void Table::notifyReset() {

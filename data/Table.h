@@ -97,6 +97,11 @@ public:
     // Appends a record with these values by field position (fewer values leave the rest null); faster
     // than append/post for bulk loads. Values are converted as setValue does.
     void appendRecord(std::vector<FieldValue> values);
+    // Bulk loads (TableLoader): `count` rows written past the last row of every column become records
+    // after the last one, as if each had been appended and posted (auto-increment values, required
+    // fields, calculated fields); the last becomes current. A row that fails is dropped with the rows
+    // after it, and the error is thrown once the rows before it are posted.
+    void postLoadedRows(std::size_t count);
 
     // Finds the first record of the visible order whose fields ("A;B") match the values, and makes it
     // current. False, with the current record unchanged, when none matches.
@@ -135,6 +140,8 @@ public:
     void disableControls();
     void enableControls();
     bool controlsDisabled() const { return controlsDisabled_ > 0; }
+    // Tells the screen controls to show the whole table anew.
+    void refresh();
 
     // Physical rows of the records in record order and in the visible order.
     const std::vector<std::uint32_t>& recordOrder() const { return order_; }
@@ -154,6 +161,8 @@ private:
     void requireOpen() const;
     void requireBrowse() const;
     std::uint32_t newPhysicalRow();
+    void postLoadedRow(std::uint32_t row);
+    void finishPosting(std::uint32_t firstRow);
     void storeBuffer(std::uint32_t row);
     void assignAutoIncrements();
     void checkRequired() const;

@@ -2,7 +2,10 @@
 
 #include "core/ConversionError.h"
 
+#include <charconv>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace orvalis {
 namespace {
@@ -68,6 +71,24 @@ TEST(FieldConversion, ValuesOfOtherKindsAreCoerced) {
     EXPECT_EQ(CoerceValue(FieldType::Date, 0, FieldValue::Text("01/01/2000")),
               FieldValue::Date(DateTime(36526)));
     EXPECT_THROW(CoerceValue(FieldType::Boolean, 0, FieldValue::Date(DateTime(1))), ConversionError);
+}
+
+TEST(FieldConversion, PlainDecimalsReadExactlyAsTheGeneralReaderReadsThem) {
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 17);
+        std::string text = random() % 4 == 0 ? "-" : "";
+        for (int d = 0; d < digits; ++d)
+            text += static_cast<char>('0' + random() % 10);
+        if (random() % 5 != 0)
+            text.insert(text.size() - random() % (static_cast<std::size_t>(digits) + 1), ".");
+        double general = 0;
+        std::from_chars(text.data(), text.data() + text.size(), general);
+        double read = 0;
+        ASSERT_TRUE(TryParseDecimal(text, read)) << text;
+        ASSERT_EQ(read, general) << text;
+        ASSERT_EQ(std::signbit(read), std::signbit(general)) << text;
+    }
 }
 
 } // namespace
