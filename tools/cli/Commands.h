@@ -18,5 +18,7 @@ struct Command {
 };
 
 int RunPhonetic(CommandArgs args, std::istream& in, std::ostream& out, std::ostream& err);
+int RunDecode(CommandArgs args, std::istream& in, std::ostream& out, std::ostream& err);
+int RunQuery(CommandArgs args, std::istream& in, std::ostream& out, std::ostream& err);
 
 } // namespace orvalis::cli

@@ -14,6 +14,15 @@ using orvalis::cli::Command;
 constexpr std::array kCommands = {
     Command{"phonetic", "phonetic < names.txt    phonetic key of each UTF-8 line, as name<TAB>key",
             orvalis::cli::RunPhonetic},
+    Command{
+        "decode",
+        "decode [--fields 'Name:TYPE:size|...'] [--count] [FILE]    result table text (raw bytes) as a table",
+        orvalis::cli::RunDecode},
+    Command{
+        "query",
+        "query --relay URL --ns NS --user U --password P (--sql TEXT | --table NAME)    log in and print one "
+        "answer",
+        orvalis::cli::RunQuery},
 };
 
 int Usage(std::string_view problem) {

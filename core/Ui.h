@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvalis {
+
+// The dialogs and screen services that window logic and the data module need. Qt implements it in
+// app/; tests use a scripted fake that records every message and answers every question. All text is
+// Windows-1252.
+class Ui {
+public:
+    enum class MessageKind { Information, Warning, Error };
+
+    virtual ~Ui() = default;
+    virtual void showMessage(std::string_view text, MessageKind kind = MessageKind::Information) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool confirm(std::string_view text, std::string_view title) = 0;
+    // A one-line input; nothing when the user cancels.
+    virtual std::optional<std::string> inputBox(std::string_view caption, std::string_view prompt,
+                                                std::string_view initial) = 0;
+    // The wait cursor: calls nest, and the cursor shown before the outermost begin comes back after the
+    // matching end.
+    virtual void beginWait() = 0;
+    virtual void endWait() = 0;
+    // Lets pending window messages run (repaints, a cancel button) during long work.
+    virtual void processEvents() = 0;
+};
+
+// Shows the wait cursor for its lifetime, so every path out of a call restores the cursor.
+class WaitCursor {
+public:
+    explicit WaitCursor(Ui& ui) : ui_(ui) { ui_.beginWait(); }
+    ~WaitCursor() { ui_.endWait(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    Ui& ui_;
+};
+
+} // namespace orvalis
