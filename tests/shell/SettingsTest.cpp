@@ -1,0 +1,79 @@
+#include "shell/Settings.h"
+
+#include "core/FileIo.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <system_error>
+
+namespace orvalis {
+namespace {
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("orvalis-settings-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        folder = dir.string() + "/";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+    std::string folder;
+};
+
+TEST_F(Settings, SectionsAndKeysIgnoreLetterCaseAndMissingOnesGiveTheDefault) {
+    const std::string path = SettingsPath(folder);
+    EXPECT_EQ(ReadSetting(path, "Opcoes Geral", "WebServiceTimeout", 20), 20); // no file yet
+    WriteFileAtomically(path, "[opcoes geral]\r\nwebservicetimeout=45\r\nChecarNovasMensagens=N\r\nVazio=\r\n"
+                              "Texto= 12x\r\n");
+    const std::vector<std::tuple<std::string, std::string, int, int>> integers = {
+        {"Opcoes Geral", "WebServiceTimeout", 20, 45},
+        {"OPCOES GERAL", "WEBSERVICETIMEOUT", 20, 45},
+        {"Opcoes Geral", "Texto", 7, 7},           // not an integer
+        {"Opcoes Geral", "Vazio", 7, 7},           // empty
+        {"Opcoes SMS", "WebServiceTimeout", 3, 3}, // other section
+    };
+    for (const auto& [section, key, def, expected] : integers) {
+        SCOPED_TRACE(section + "/" + key);
+        EXPECT_EQ(ReadSetting(path, section, key, def), expected);
+    }
+    EXPECT_EQ(ReadSetting(path, "Opcoes geral", "checarnovasmensagens", "S"), "N");
+    EXPECT_EQ(ReadSetting(path, "Opcoes Geral", "Vazio", "x"), ""); // present but empty is not missing
+}
+
+TEST_F(Settings, WritesKeepTheOtherKeysAndTheBytesOfTheText) {
+    const std::string path = SettingsPath(folder);
+    const std::string text =
+        "Lembrete de agendamento com @NomeMedico, em @DATA as @HORA. Confirma\xE7\xE3o \x80";
+    WriteSetting(path, "Opcoes SMS", "TEXTOENVIO", text);
+    WriteSetting(path, "Opcoes SMS", "DDDPadrao", "11");
+    WriteSetting(path, "Variaveis", "Ultimo login", "Consult\xF3rio");
+    WriteSetting(path, "opcoes sms", "dddpadrao", 21); // same key, other case: replaced, not added
+    EXPECT_EQ(ReadSetting(path, "Opcoes SMS", "TEXTOENVIO", ""), text);
+    EXPECT_EQ(ReadSetting(path, "Opcoes SMS", "DDDPadrao", 0), 21);
+    EXPECT_EQ(ReadSetting(path, "Variaveis", "Ultimo login", ""), "Consult\xF3rio");
+    const std::string file = ReadFileBytes(path);
+    EXPECT_NE(file.find("Consult\xF3rio"), std::string::npos); // Windows-1252 on disk, not UTF-8
+    EXPECT_EQ(file.find("ddd"), std::string::npos);
+}
+
+TEST_F(Settings, TheFileIsFoundInAnyLetterCase) {
+    WriteFileAtomically(folder + "ORVALIS.INI",
+                        "[Servidor]\nurlrelay=http://10.0.0.1:8390/tarvik/servicos.asmx\n");
+    EXPECT_EQ(SettingsPath(folder), folder + "ORVALIS.INI");
+    const RelayEndpoint e = ReadRelayEndpoint(SettingsPath(folder));
+    EXPECT_EQ(e.url, "http://10.0.0.1:8390/tarvik/servicos.asmx");
+    EXPECT_EQ(e.ns, RelayEndpoint{}.ns); // missing key: the built-in default
+}
+
+TEST_F(Settings, AWriteThatCannotBeDoneFailsWithTheFileSystemsError) {
+    WriteFileAtomically(folder + "arquivo", "x"); // a file where a folder should be
+    const std::string path = folder + "arquivo/Orvalis.ini";
+    EXPECT_THROW(WriteSetting(path, "Variaveis", "Ultimo login", "B"), std::system_error);
+    EXPECT_EQ(ReadSetting(path, "Variaveis", "Ultimo login", "padrao"), "padrao");
+}
+
+} // namespace
+} // namespace orvalis
