@@ -1,6 +1,6 @@
 #include "remote/Arquivo.h"
 
-#include "FakeRelay.h"
+#include "support/FakeRelay.h"
 #include "support/ScriptedUi.h"
 
 #include <gtest/gtest.h>

@@ -20,6 +20,7 @@ public:
         std::string resultado{};          // Windows-1252
         std::string resultadoByteArray{}; // raw bytes
         bool transportFailure = false;
+        std::string resultXml{}; // when set, the whole content of the result record (e.g. a login answer)
     };
     struct Request {
         std::string operation;
@@ -41,15 +42,18 @@ public:
         requests.push_back(r);
         const Answer a = handler(r);
         if (a.transportFailure) throw RemoteError("Conex\xE3o recusada");
-        std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
-                          "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><" +
-                          r.operation + "Response xmlns=\"http://orvalis.example/servicos/\"><" +
-                          r.operation + "Result><Status>" + std::to_string(a.status) +
-                          "</Status><TipoResultado>" + std::to_string(a.tipoResultado) +
-                          "</TipoResultado><Resultado>" + Escape(Cp1252ToUtf8(a.resultado)) +
-                          "</Resultado><ResultadoByteArray>" + Base64(a.resultadoByteArray) +
-                          "</ResultadoByteArray></" + r.operation + "Result></" + r.operation +
-                          "Response></soap:Body></soap:Envelope>";
+        const std::string record = !a.resultXml.empty()
+                                       ? a.resultXml
+                                       : "<Status>" + std::to_string(a.status) + "</Status><TipoResultado>" +
+                                             std::to_string(a.tipoResultado) + "</TipoResultado><Resultado>" +
+                                             Escape(Cp1252ToUtf8(a.resultado)) +
+                                             "</Resultado><ResultadoByteArray>" +
+                                             Base64(a.resultadoByteArray) + "</ResultadoByteArray>";
+        const std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+                                "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><" +
+                                r.operation + "Response xmlns=\"http://orvalis.example/servicos/\"><" +
+                                r.operation + "Result>" + record + "</" + r.operation + "Result></" +
+                                r.operation + "Response></soap:Body></soap:Envelope>";
         return {200, out};
     }
 

@@ -1,0 +1,38 @@
+#include "shell/ApplicationFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace orvalis {
+
+namespace {
+
+std::string WithSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder.push_back('/');
+    return folder;
+}
+
+} // namespace
+
+std::string ApplicationFolder(const std::string& executablePath, const std::optional<std::string>& dataDir) {
+    std::error_code ec;
+    if (dataDir) {
+        std::filesystem::create_directories(*dataDir, ec);
+        return WithSlash(std::filesystem::absolute(*dataDir, ec).string());
+    }
+    const std::filesystem::path exeFolder = std::filesystem::absolute(executablePath, ec).parent_path();
+    if (::access(exeFolder.c_str(), W_OK) == 0) return WithSlash(exeFolder.string());
+    std::filesystem::path config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        config = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        config = std::filesystem::path(home) / ".config";
+    else
+        config = std::filesystem::temp_directory_path(ec);
+    const std::filesystem::path folder = config / "Orvalis";
+    std::filesystem::create_directories(folder, ec);
+    return WithSlash(folder.string());
+}
+
+} // namespace orvalis
