@@ -3,8 +3,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvalis {
+
+class Table;
 
 // The dialogs and screen services that window logic and the data module need. Qt implements it in
 // app/; tests use a scripted fake that records every message and answers every question. All text is
@@ -20,6 +23,10 @@ public:
     // A one-line input; nothing when the user cancels.
     virtual std::optional<std::string> inputBox(std::string_view caption, std::string_view prompt,
                                                 std::string_view initial) = 0;
+    // A modal form over the current record of `table` (already in edit or insert state) with these
+    // fields; true when the user confirms, false when the form is closed.
+    virtual bool editRecord(std::string_view caption, Table& table,
+                            const std::vector<std::string>& fields) = 0;
     // The wait cursor: calls nest, and the cursor shown before the outermost begin comes back after the
     // matching end.
     virtual void beginWait() = 0;

@@ -3,6 +3,7 @@
 #include "core/Ui.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,16 @@ public:
         inputAnswers.pop_front();
         return answer;
     }
+    bool editRecord(std::string_view caption, Table& table, const std::vector<std::string>&) override {
+        questions.push_back({"", std::string(caption)});
+        if (recordEdits.empty()) {
+            ++unexpectedQuestions;
+            return false;
+        }
+        auto edit = std::move(recordEdits.front());
+        recordEdits.pop_front();
+        return edit(table);
+    }
     void beginWait() override {
         ++waitDepth;
         ++waitsShown;
@@ -63,6 +74,8 @@ public:
     std::vector<Question> questions;
     std::deque<bool> confirmAnswers;
     std::deque<std::optional<std::string>> inputAnswers;
+    // Each fills the record as the user would and answers whether the form was confirmed.
+    std::deque<std::function<bool(Table&)>> recordEdits;
     int unexpectedQuestions = 0;
     int waitDepth = 0; // 0 again once every wait cursor is restored
     int waitsShown = 0;

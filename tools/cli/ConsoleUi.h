@@ -16,6 +16,7 @@ public:
     std::optional<std::string> inputBox(std::string_view, std::string_view, std::string_view) override {
         return std::nullopt;
     }
+    bool editRecord(std::string_view, Table&, const std::vector<std::string>&) override { return false; }
     void beginWait() override {}
     void endWait() override {}
     void processEvents() override {}

@@ -1,0 +1,131 @@
+#include "core/FileIo.h"
+#include "remote/Arquivo.h"
+#include "shell/ReminderTemplates.h"
+#include "shell/Settings.h"
+#include "shell/TdlgOpcoes.h"
+#include "support/FakeRelay.h"
+#include "support/ScriptedUi.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace orvalis {
+namespace {
+
+using testing::ScriptedUi;
+
+class Opcoes : public ::testing::Test {
+protected:
+    Opcoes() {
+        folder = (std::filesystem::temp_directory_path() /
+                  ("orvalis-opcoes-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                     .string() +
+                 "/";
+        std::filesystem::create_directories(folder);
+    }
+    ~Opcoes() override { std::filesystem::remove_all(folder); }
+
+    static std::function<bool(Table&)> Fill(std::string ns, std::string user, std::string password,
+                                            std::string name, bool confirm = true) {
+        return [=](Table& t) {
+            t.fieldByName("NumeroSerie").setAsString(ns);
+            t.fieldByName("Usuario").setAsString(user);
+            t.fieldByName("Senha").setAsString(password);
+            t.fieldByName("Descricao").setAsString(name);
+            return confirm;
+        };
+    }
+
+    std::string folder;
+    ScriptedUi ui;
+    LoginState login;
+    TdmArquivo dm{ui, login,
+                  std::make_unique<ServicosSoap>(RelayEndpoint{}, std::make_unique<testing::FakeRelay>())};
+};
+
+TEST_F(Opcoes, MissingSettingsGiveTheDefaultsAndKeysIgnoreLetterCase) {
+    TdlgOpcoes dialog(dm.tbConta, ui, folder);
+    dialog.CarregarOpcoes();
+    EXPECT_EQ(dialog.Opcao("TEXTOENVIO"), kReminderTemplates[0]);
+    EXPECT_EQ(dialog.Opcao("ordemtelefones"), "3");
+    EXPECT_EQ(dialog.Opcao("WebServiceTimeOut"), "20");
+    EXPECT_EQ(dialog.Opcao("ChecarNovasMensagens"), "S");
+    EXPECT_EQ(dialog.Opcao("Inexistente"), "");
+
+    WriteFileAtomically(folder + "orvalis.ini",
+                        "[opcoes geral]\nwebservicetimeout=45\n[OPCOES SMS]\nencurtaurl=N\n");
+    dialog.CarregarOpcoes();
+    EXPECT_EQ(dialog.Opcao("WebServiceTimeOut"), "45");
+    EXPECT_EQ(dialog.Opcao("EncurtaURL"), "N");
+}
+
+TEST_F(Opcoes, AnExampleChoiceReplacesTheTextButOnlyOkWritesIt) {
+    TdlgOpcoes dialog(dm.tbConta, ui, folder);
+    dialog.CarregarOpcoes();
+    dialog.FindItem("EXEMPLOSTEXTOENVIO")->value = "4";
+    dialog.InspectorSMSItems4ItemChanged();
+    EXPECT_EQ(dialog.Opcao("TEXTOENVIO"), "Lembrete de agendamento com @NomeMedico, em @DATA as @HORA.");
+    EXPECT_EQ(ReadSetting(SettingsPath(folder), "Opcoes SMS", "TEXTOENVIO", "<none>"), "<none>");
+    ASSERT_TRUE(dialog.GravarOpcoes());
+    EXPECT_EQ(ReadSetting(SettingsPath(folder), "Opcoes SMS", "TEXTOENVIO", ""),
+              "Lembrete de agendamento com @NomeMedico, em @DATA as @HORA.");
+
+    dialog.FindItem("EXEMPLOSTEXTOENVIO")->value = "7";
+    dialog.InspectorSMSItems4ItemChanged();
+    EXPECT_EQ(dialog.Opcao("TEXTOENVIO"), "Lembrete de agendamento com @NomeMedico, em @DATA as @HORA.");
+}
+
+TEST_F(Opcoes, AccountsAreAddedEditedAndDeletedThroughTheirButtons) {
+    TdlgOpcoes dialog(dm.tbConta, ui, folder);
+    dialog.btnEditarLoginClick();
+    dialog.btnExcluirLoginClick();
+    EXPECT_EQ(ui.texts(),
+              (std::vector<std::string>{"Nenhuma conta selecionada", "Nenhuma conta selecionada"}));
+
+    ui.recordEdits = {Fill("AB123", "joaozinho1", "se\"nha", "Consult\xF3rio"),
+                      Fill("X", "y", "z", "w", false)};
+    dialog.btnNovoLoginClick();
+    dialog.btnNovoLoginClick(); // closed: nothing added
+    ASSERT_EQ(dm.tbConta.recordCount(), 1u);
+    ui.recordEdits = {Fill("AB123", "maria", "", "Cl\xEDnica")};
+    dialog.btnEditarLoginClick();
+    ASSERT_TRUE(dialog.GravarOpcoes());
+
+    Table reread;
+    TdlgOpcoes again(reread, ui, folder);
+    again.CarregarOpcoes();
+    ASSERT_EQ(reread.recordCount(), 1u);
+    reread.first();
+    EXPECT_EQ(reread.fieldByName("Usuario").asString(), "maria");
+    EXPECT_EQ(reread.fieldByName("Senha").asString(), "");
+    EXPECT_EQ(reread.fieldByName("Descricao").asString(), "Cl\xEDnica");
+
+    ui.recordEdits = {Fill("AB123", "joaozinho1", "se\"nha", "Consult\xF3rio")};
+    dialog.btnEditarLoginClick();
+    dialog.GravarOpcoes();
+    again.CarregarOpcoes();
+    reread.first();
+    EXPECT_EQ(reread.fieldByName("Usuario").asString(), "joaozinh"); // cut to eight
+    EXPECT_EQ(reread.fieldByName("Senha").asString(), "se\"nha");    // the quote survives the file
+
+    ui.confirmAnswers = {false, true};
+    dialog.btnExcluirLoginClick();
+    EXPECT_EQ(dm.tbConta.recordCount(), 1u);
+    dialog.btnExcluirLoginClick();
+    EXPECT_EQ(dm.tbConta.recordCount(), 0u);
+    EXPECT_EQ(ui.questions.back().text, "Confirma exclus\xE3o da conta selecionada?");
+    EXPECT_EQ(ui.questions.back().title, "Confirma\xE7\xE3o");
+}
+
+TEST_F(Opcoes, AFailedWriteIsShownAndKeepsTheDialogAsItWas) {
+    WriteFileAtomically(folder + "arquivo", "x");
+    TdlgOpcoes dialog(dm.tbConta, ui, folder + "arquivo/");
+    dialog.FindItem("Chave")->value = "abc";
+    EXPECT_FALSE(dialog.GravarOpcoes());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(dialog.Opcao("Chave"), "abc");
+}
+
+} // namespace
+} // namespace orvalis
