@@ -42,6 +42,12 @@ TfrmPrincipal::Action& TfrmPrincipal::action(std::string_view name) {
     throw std::out_of_range("no action " + std::string(name));
 }
 
+bool TfrmPrincipal::HasView(std::string_view childName) const {
+    for (const auto& v : views_)
+        if (SameText1252(v, childName)) return true;
+    return false;
+}
+
 void TfrmPrincipal::FormActivate() {
     if (activated_) return;
     activated_ = true;

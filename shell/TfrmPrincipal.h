@@ -40,6 +40,9 @@ public:
     std::string pressedButton;
 
     Action& action(std::string_view name);
+    // Views are built one by one; an action whose view does not exist yet stays disabled.
+    void RegisterView(std::string_view childName) { views_.emplace_back(childName); }
+    bool HasView(std::string_view childName) const;
 
     // The start-up sequence, run on the first activation only.
     void FormActivate();
@@ -69,6 +72,7 @@ private:
     TdlgOpcoes& opcoes_;
     std::string folder_;
     bool activated_ = false;
+    std::vector<std::string> views_;
 };
 
 } // namespace orvalis

@@ -76,6 +76,8 @@ protected:
             ui, state, std::make_unique<ServicosSoap>(RelayEndpoint{}, std::move(transport)));
         opcoes = std::make_unique<TdlgOpcoes>(dm->tbConta, ui, folder);
         frm = std::make_unique<TfrmPrincipal>(*dm, state, ui, host, *opcoes, folder);
+        for (const auto& a : frm->actions)
+            if (!a.child.empty() && a.name != "acFinanceiro") frm->RegisterView(a.child);
         ui.confirmAnswers = {false, false, false};
     }
     ~Principal() override { std::filesystem::remove_all(folder); }
