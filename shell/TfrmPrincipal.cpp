@@ -123,8 +123,10 @@ void TfrmPrincipal::AplicarDireitos() {
         {"acBiblioteca", r.acBiblioteca}, {"acMedicamento", r.acMedicamento},
         {"acFinanceiro", r.acFinanceiro}, {"acSMS", r.acSMS},
     };
-    for (const auto& [name, enabled] : rules)
-        action(name).enabled = enabled;
+    for (const auto& [name, enabled] : rules) {
+        Action& a = action(name);
+        a.enabled = enabled && HasView(a.child);
+    }
 }
 
 void TfrmPrincipal::ResetarViews() {

@@ -109,9 +109,9 @@ TEST_F(Principal, StartUpReadsTheExpiryLogsInAndEnablesTheAllowedViews) {
     EXPECT_NE(relay->requests.at(1).body.find("<Timeout>45</Timeout>"), std::string::npos);
     EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "login dialog"), 1);
     EXPECT_EQ(opcoes->activePage, TdlgOpcoes::ContasParaLogin);
+    // Every view the user may use, but the library (it opens nothing) and finance (not built here).
     EXPECT_EQ(enabledViews(), (std::vector<std::string>{"acPaciente", "acAgenda", "acTelefone", "acEspera",
-                                                        "acVisita", "acMensagem", "acBiblioteca",
-                                                        "acMedicamento", "acFinanceiro", "acSMS"}));
+                                                        "acVisita", "acMensagem", "acMedicamento", "acSMS"}));
     EXPECT_TRUE(frm->BarraStatus.starts_with("Usu\xE1rio: ADMIN - Logado em: AB123"));
 }
 

@@ -1,0 +1,85 @@
+#include "app/OptionsDialog.h"
+
+#include "app/PropertyList.h"
+#include "app/QtText.h"
+#include "app/TableModel.h"
+#include "data/Table.h"
+#include "shell/TdlgOpcoes.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace orvalis {
+
+OptionsDialog::OptionsDialog(TdlgOpcoes& logic, Table& tbConta, QWidget* parent)
+    : QDialog(parent), logic_(logic), pages_(new QTabWidget(this)) {
+    setWindowTitle(ToQString(TdlgOpcoes::kCaption));
+    setObjectName("dlgOpcoes");
+    resize(560, 420);
+
+    pages_->addTab(new PropertyList(logic_.InspectorGeral, pages_), QStringLiteral("Geral"));
+
+    auto* contas = new QWidget(pages_);
+    auto* grid = new QTableView(contas);
+    grid->setObjectName("gridConta");
+    accounts_ = new TableModel(tbConta,
+                               {{"NumeroSerie", "N\xFAmero de s\xE9rie", 15},
+                                {"Usuario", "Usu\xE1rio", 8},
+                                {"Descricao", "Descri\xE7\xE3o", 40}},
+                               grid);
+    grid->setModel(accounts_);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setAlternatingRowColors(true);
+    for (int c = 0; c < accounts_->columnCount(); ++c)
+        grid->setColumnWidth(c, accounts_->columnWidth(c) * grid->fontMetrics().averageCharWidth() + 12);
+    auto* nova = new QPushButton(QStringLiteral("Nova conta"), contas);
+    auto* editar = new QPushButton(QStringLiteral("Editar"), contas);
+    auto* excluir = new QPushButton(QStringLiteral("Excluir"), contas);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(nova);
+    buttons->addWidget(editar);
+    buttons->addWidget(excluir);
+    buttons->addStretch();
+    auto* contasLayout = new QVBoxLayout(contas);
+    contasLayout->addWidget(grid);
+    contasLayout->addLayout(buttons);
+    pages_->addTab(contas, QStringLiteral("Contas para login"));
+
+    sms_ = new PropertyList(logic_.InspectorSMS, pages_);
+    sms_->onItemChanged = [this](const std::string& key) {
+        if (key == "EXEMPLOSTEXTOENVIO") {
+            logic_.InspectorSMSItems4ItemChanged();
+            sms_->reload();
+        }
+    };
+    pages_->addTab(sms_, QStringLiteral("SMS"));
+    pages_->setCurrentIndex(logic_.activePage);
+
+    // The grid's selection is the table's current record.
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [&tbConta](const QModelIndex& current) {
+                if (current.isValid()) tbConta.moveTo(static_cast<std::size_t>(current.row()) + 1);
+            });
+    connect(nova, &QPushButton::clicked, this, [this] { logic_.btnNovoLoginClick(); });
+    connect(editar, &QPushButton::clicked, this, [this] { logic_.btnEditarLoginClick(); });
+    connect(grid, &QTableView::doubleClicked, this, [this] { logic_.btnEditarLoginClick(); });
+    connect(excluir, &QPushButton::clicked, this, [this] { logic_.btnExcluirLoginClick(); });
+
+    auto* box = new QDialogButtonBox(this);
+    box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    box->addButton(QStringLiteral("Cancela"), QDialogButtonBox::RejectRole);
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages_);
+    layout->addWidget(box);
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int page) { logic_.activePage = page; });
+}
+
+} // namespace orvalis

@@ -1,0 +1,59 @@
+#include "app/Tour.h"
+
+#include "app/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QTimer>
+#include <iostream>
+#include <memory>
+
+namespace orvalis {
+
+namespace {
+
+class Camera {
+public:
+    explicit Camera(const QString& folder) : folder_(folder) { QDir().mkpath(folder); }
+    void shoot(QWidget* widget, const QString& name) {
+        QCoreApplication::processEvents();
+        const QString file =
+            QDir(folder_).filePath(QString("%1-%2.png").arg(++count_, 2, 10, QChar('0')).arg(name));
+        if (widget->grab().save(file))
+            std::cout << file.toStdString() << '\n';
+        else
+            std::cerr << "could not save " << file.toStdString() << '\n';
+    }
+
+private:
+    QString folder_;
+    int count_ = 0;
+};
+
+} // namespace
+
+void StartTour(MainWindow& window, const QString& folder) {
+    auto camera = std::make_shared<Camera>(folder);
+    window.autoConfirmLogin = true;
+    window.onDialogShown = [camera](QWidget* dialog) {
+        camera->shoot(dialog, dialog->objectName());
+        if (auto* d = qobject_cast<QDialog*>(dialog); d && d->objectName() != "dlgLogin") d->reject();
+    };
+    // After the start-up sequence (queued when the window is first shown).
+    QTimer::singleShot(200, &window, [&window, camera] {
+        camera->shoot(&window, "frmPrincipal");
+        for (const char* name : {"acPaciente", "acAgenda", "acTelefone", "acEspera", "acVisita", "acMensagem",
+                                 "acMedicamento", "acFinanceiro", "acSMS"}) {
+            QAction* action = window.qaction(name);
+            if (!action->isEnabled()) continue;
+            window.trigger(name);
+            camera->shoot(&window, QString(name).mid(2));
+        }
+        window.trigger("acOpcao");
+        QApplication::quit();
+    });
+}
+
+} // namespace orvalis

@@ -1,0 +1,50 @@
+// Orvalis: the office's database from anywhere.
+#include "app/MainWindow.h"
+#include "app/QtUi.h"
+#include "app/Tour.h"
+#include "remote/Arquivo.h"
+#include "shell/ApplicationFolder.h"
+#include "shell/Settings.h"
+#include "shell/TdlgOpcoes.h"
+#include "shell/TfrmPrincipal.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <optional>
+
+int main(int argc, char** argv) {
+    using namespace orvalis;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Orvalis");
+    QApplication::setApplicationVersion("1.0");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Orvalis: o sistema do consultório de qualquer lugar.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption dataDir("data-dir", "Pasta de Orvalis.ini, Contas.inf e LogSMS.log.", "DIR");
+    const QCommandLineOption relay("relay", "Endereço do serviço (substitui URLRelay).", "URL");
+    const QCommandLineOption tour("tour", "Faz login, abre cada tela e salva uma imagem de cada em DIR.",
+                                  "DIR");
+    parser.addOptions({dataDir, relay, tour});
+    parser.process(app);
+
+    const std::optional<std::string> dataFolder =
+        parser.isSet(dataDir) ? std::optional(parser.value(dataDir).toStdString()) : std::nullopt;
+    const std::string folder =
+        ApplicationFolder(QCoreApplication::applicationFilePath().toStdString(), dataFolder);
+    RelayEndpoint endpoint = ReadRelayEndpoint(SettingsPath(folder));
+    if (parser.isSet(relay)) endpoint.url = parser.value(relay).toStdString();
+
+    QtUi ui(!parser.isSet(tour));
+    LoginState login;
+    TdmArquivo dm(ui, login, std::make_unique<ServicosSoap>(endpoint));
+    TdlgOpcoes opcoes(dm.tbConta, ui, folder);
+    MainWindow window(opcoes, dm.tbConta);
+    TfrmPrincipal frmPrincipal(dm, login, ui, window, opcoes, folder);
+    window.setLogic(frmPrincipal);
+    ui.setParentWindow(&window);
+    if (parser.isSet(tour)) StartTour(window, parser.value(tour));
+    window.show();
+    return app.exec();
+}
