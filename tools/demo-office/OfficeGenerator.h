@@ -8,8 +8,8 @@ namespace orvalis::demo {
 
 struct OfficeOptions {
     unsigned seed = 1;
-    DateTime today;  // appointments, visits and due dates are placed around this day
-    int scale = 1;   // 1: a believable office; larger: proportionally more patients, visits, entries
+    DateTime today; // appointments, visits and due dates are placed around this day
+    int scale = 1;  // 1: a believable office; larger: proportionally more patients, visits, entries
 };
 
 // Creates the demo office database at `path` (which must not exist yet) and fills it. Throws

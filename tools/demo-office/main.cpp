@@ -1,0 +1,129 @@
+// orvalis-demo-office: the demo relay service and office agent over a SQLite office database.
+
+#include "DemoOfficeServer.h"
+#include "OfficeDatabase.h"
+#include "RelayService.h"
+#include "core/ConversionError.h"
+#include "core/DateTime.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <pthread.h>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "OfficeGenerator.h"
+
+namespace {
+
+using namespace orvalis;
+
+constexpr std::string_view kUsage =
+    "usage: orvalis-demo-office --db FILE [--port N] [--bind ADDRESS] [--namespace URI]\n"
+    "                           [--seed N] [--today dd/mm/yyyy] [--scale N]\n"
+    "  --db FILE        the office database; created and filled when it does not exist\n"
+    "  --port N         TCP port (default 8390; 0 picks a free one)\n"
+    "  --bind ADDRESS   address to listen on (default 127.0.0.1)\n"
+    "  --namespace URI  service namespace (default http://orvalis.example/servicos/)\n"
+    "  --seed N, --today dd/mm/yyyy, --scale N   how a new database is filled\n";
+
+std::optional<int> Number(std::string_view text, int min, int max) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+int Fail(std::string_view problem) {
+    std::cerr << "orvalis-demo-office: " << problem << "\n" << kUsage;
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    static constexpr std::string_view kKnown[] = {"--db",   "--port",  "--bind", "--namespace",
+                                                  "--seed", "--today", "--scale"};
+    std::map<std::string_view, std::string_view> options;
+    for (int i = 1; i < argc; i += 2) {
+        const std::string_view name = argv[i];
+        if (name == "--help" || name == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown))
+            return Fail("unknown option " + std::string(name));
+        if (i + 1 >= argc) return Fail("missing value for " + std::string(name));
+        options[name] = argv[i + 1];
+    }
+    if (!options.contains("--db")) return Fail("--db is required");
+
+    demo::ServerOptions server;
+    demo::RelayServiceOptions service;
+    if (options.contains("--port")) {
+        const auto port = Number(options["--port"], 0, 65535);
+        if (!port) return Fail("--port wants a number from 0 to 65535");
+        server.port = *port;
+    }
+    if (options.contains("--bind")) server.bind = options["--bind"];
+    if (options.contains("--namespace")) service.ns = options["--namespace"];
+    if (options.contains("--today")) {
+        try {
+            service.today = ParseDate(options["--today"]);
+        } catch (const ConversionError&) {
+            return Fail("--today wants a date dd/mm/yyyy");
+        }
+    }
+    const auto seed = Number(options.contains("--seed") ? options["--seed"] : "1", 0, 2147483647);
+    const auto scale = Number(options.contains("--scale") ? options["--scale"] : "1", 1, 1000);
+    if (!seed || !scale) return Fail("--seed and --scale want positive numbers");
+
+    const std::string path(options["--db"]);
+    try {
+        if (!std::filesystem::exists(path)) {
+            std::cerr << "creating the demo office in " << path << "\n";
+            demo::CreateOfficeDatabase(path, {static_cast<unsigned>(*seed), service.today, *scale});
+        }
+
+        // Signals go to one waiting thread, which stops the server cleanly.
+        sigset_t signals;
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGINT);
+        sigaddset(&signals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+        std::signal(SIGPIPE, SIG_IGN);
+
+        demo::OfficeDatabase database(path);
+        demo::RelayService relay(database, service);
+        demo::DemoOfficeServer http(relay, server);
+        std::atomic<bool> done = false;
+        std::thread waiter([&] {
+            int received = 0;
+            sigwait(&signals, &received);
+            // A stop before the loop has started would be lost: repeat it until the loop ends.
+            while (!done) {
+                http.stop();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        std::cout << "orvalis-demo-office listening on " << http.url() << std::endl;
+        http.run();
+        done = true;
+        pthread_kill(waiter.native_handle(), SIGTERM); // when the loop ended on its own
+        waiter.join();
+        std::cerr << "orvalis-demo-office stopped\n";
+    } catch (const std::exception& error) {
+        std::cerr << "orvalis-demo-office: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
