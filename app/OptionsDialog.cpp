@@ -2,6 +2,7 @@
 
 #include "app/PropertyList.h"
 #include "app/QtText.h"
+#include "app/TableGrid.h"
 #include "app/TableModel.h"
 #include "data/Table.h"
 #include "shell/TdlgOpcoes.h"
@@ -32,12 +33,7 @@ OptionsDialog::OptionsDialog(TdlgOpcoes& logic, Table& tbConta, QWidget* parent)
                                 {"Usuario", "Usu\xE1rio", 8},
                                 {"Descricao", "Descri\xE7\xE3o", 40}},
                                grid);
-    grid->setModel(accounts_);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setAlternatingRowColors(true);
-    for (int c = 0; c < accounts_->columnCount(); ++c)
-        grid->setColumnWidth(c, accounts_->columnWidth(c) * grid->fontMetrics().averageCharWidth() + 12);
+    ShowTable(grid, accounts_);
     auto* nova = new QPushButton(QStringLiteral("Nova conta"), contas);
     auto* editar = new QPushButton(QStringLiteral("Editar"), contas);
     auto* excluir = new QPushButton(QStringLiteral("Excluir"), contas);
@@ -61,11 +57,6 @@ OptionsDialog::OptionsDialog(TdlgOpcoes& logic, Table& tbConta, QWidget* parent)
     pages_->addTab(sms_, QStringLiteral("SMS"));
     pages_->setCurrentIndex(logic_.activePage);
 
-    // The grid's selection is the table's current record.
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [&tbConta](const QModelIndex& current) {
-                if (current.isValid()) tbConta.moveTo(static_cast<std::size_t>(current.row()) + 1);
-            });
     connect(nova, &QPushButton::clicked, this, [this] { logic_.btnNovoLoginClick(); });
     connect(editar, &QPushButton::clicked, this, [this] { logic_.btnEditarLoginClick(); });
     connect(grid, &QTableView::doubleClicked, this, [this] { logic_.btnEditarLoginClick(); });

@@ -31,6 +31,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    Table& table() const { return table_; }
     // Width of a column in characters.
     int columnWidth(int column) const;
     // The row of the table's current record, -1 when there is none.

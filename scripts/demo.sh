@@ -2,21 +2,25 @@
 # Starts the demo office on a free loopback port with a fresh database, prepares a client folder with
 # its settings and the demo accounts, and runs the client there. Without a display the client takes its
 # screenshot tour instead. Stopping the client stops the office.
+#   ORVALIS_DEMO_ROOT  folder for the office, the client's files and the pictures (demo-data/)
+#   ORVALIS_BIN        folder of the programs (build/bin/)
+#   ORVALIS_DEMO_TOUR  when 1, take the tour even with a display
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root="$PWD/demo-data"
+root="${ORVALIS_DEMO_ROOT:-$PWD/demo-data}"
+bin="${ORVALIS_BIN:-$PWD/build/bin}"
 office="$root/office"
 client="$root/client"
 for program in orvalis orvalis-demo-office; do
-  if [ ! -x "build/bin/$program" ]; then
-    echo "The demo is not built yet: build/bin/$program is missing (run 'make build')." >&2
+  if [ ! -x "$bin/$program" ]; then
+    echo "The demo is not built yet: $bin/$program is missing (run 'make build')." >&2
     exit 1
   fi
 done
 
 rm -rf "$office" "$root/tour"
 mkdir -p "$office" "$client"
-build/bin/orvalis-demo-office --db "$office/office.db" --port 0 >"$office/server.log" 2>&1 &
+"$bin/orvalis-demo-office" --db "$office/office.db" --port 0 >"$office/server.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
 
@@ -64,11 +68,11 @@ ACCOUNTS
 } >"$client/Contas.inf"
 chmod 600 "$client/Contas.inf"
 
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  build/bin/orvalis --data-dir "$client"
+if [ "${ORVALIS_DEMO_TOUR:-0}" != 1 ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+  "$bin/orvalis" --data-dir "$client"
 else
   echo "No display: taking the screenshot tour."
-  QT_QPA_PLATFORM=offscreen build/bin/orvalis --data-dir "$client" --tour "$root/tour" >/dev/null
+  QT_QPA_PLATFORM=offscreen "$bin/orvalis" --data-dir "$client" --tour "$root/tour" >/dev/null
   echo "Pictures of each window are in $root/tour:"
   ls "$root/tour"
 fi

@@ -3,6 +3,7 @@
 #include "app/LoginDialog.h"
 #include "app/MainWindow.h"
 #include "app/QtUi.h"
+#include "app/TableGrid.h"
 #include "app/TableModel.h"
 #include "data/Table.h"
 #include "shell/TdlgOpcoes.h"
@@ -17,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -55,9 +57,14 @@ void AppTest::tableModelFollowsTheTable() {
     t.setIndexFieldNames("Nome");
     QCOMPARE(model.data(model.index(1, 1), Qt::DisplayRole).toString(), QString("Nome 11"));
     QSignalSpy current(&model, &TableModel::currentRowChanged);
+    QTableView grid;
+    ShowTable(&grid, &model);
     t.moveTo(4);
     QCOMPARE(current.count(), 1);
     QCOMPARE(model.currentRow(), 3);
+    QCOMPARE(grid.currentIndex().row(), 3); // the grid follows the table's current record
+    grid.selectRow(1);
+    QCOMPARE(t.recNo(), 2u); // and the table follows the user's choice
     t.edit();
     t.fieldByName("Nome").setAsString("Alterado");
     t.post();

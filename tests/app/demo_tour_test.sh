@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The demo from end to end: the demo office starts, the client logs in to it with the preselected demo
+# account and its tour leaves one picture per window.
+set -euo pipefail
+bin="$1"
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+ORVALIS_DEMO_ROOT="$root" ORVALIS_BIN="$bin" ORVALIS_DEMO_TOUR=1 bash "$(dirname "$0")/../../scripts/demo.sh" >"$root/demo.log" 2>&1 || {
+  cat "$root/demo.log"
+  exit 1
+}
+grep -q "Login efetuado com sucesso" "$root/demo.log" || { echo "the tour did not log in:"; cat "$root/demo.log"; exit 1; }
+for picture in dlgLogin frmPrincipal dlgOpcoes; do
+  ls "$root"/tour/*-"$picture".png >/dev/null 2>&1 || { echo "no picture of $picture"; ls "$root/tour"; exit 1; }
+done
+echo "demo tour: $(ls "$root/tour" | wc -l) pictures"
