@@ -5,42 +5,17 @@
 #include "remote/Base64.h"
 #include "remote/RemoteError.h"
 #include "remote/SoapRecords.h"
+#include "remote/XmlText.h"
 
 #include <pugixml.hpp>
 
 namespace orvalis {
 namespace {
 
-// Character data and attribute values in UTF-8. A carriage return travels as a reference, since XML
-// parsers turn a bare one into a line feed; control characters XML cannot carry become "?".
-void AppendEscaped(std::string& out, std::string_view utf8) {
-    for (const char c : utf8) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\r':
-            out += "&#13;";
-            break;
-        default:
-            out += static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' ? '?' : c;
-        }
-    }
-}
-
 void AppendValue(std::string& out, const SoapParam& param) {
     switch (param.kind) {
     case SoapParam::Kind::Text:
-        AppendEscaped(out, Cp1252ToUtf8(param.text));
+        AppendXmlText(out, Cp1252ToUtf8(param.text));
         break;
     case SoapParam::Kind::Int:
         out += std::to_string(param.number);
@@ -136,7 +111,7 @@ std::string BuildSoapRequest(std::string_view ns, std::string_view operation,
            "  <soap:Body>\n"
            "    <";
     out.append(operation).append(" xmlns=\"");
-    AppendEscaped(out, Cp1252ToUtf8(ns));
+    AppendXmlText(out, Cp1252ToUtf8(ns));
     out += "\">\n";
     for (const SoapParam& param : params) {
         out.append("      <").append(param.name).append(">");

@@ -1,5 +1,7 @@
 #include "SoapMessages.h"
 
+#include "remote/XmlText.h"
+
 #include <charconv>
 #include <pugixml.hpp>
 
@@ -81,30 +83,6 @@ SoapCall ParseSoapCall(std::string_view body) {
         call.params.emplace(std::string(LocalName(parameter)), std::move(value));
     }
     return call;
-}
-
-void AppendXmlText(std::string& out, std::string_view utf8) {
-    for (const char c : utf8) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\r':
-            out += "&#13;";
-            break;
-        default:
-            out += static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' ? '?' : c;
-        }
-    }
 }
 
 void AppendElement(std::string& out, std::string_view name, std::string_view utf8) {

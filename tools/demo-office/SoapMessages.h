@@ -26,9 +26,6 @@ struct SoapCall {
 // Parses a request envelope; throws SoapFault for anything that is not one.
 SoapCall ParseSoapCall(std::string_view body);
 
-// Character data as XML carries it: markup escaped, a carriage return as a reference (a parser turns a
-// bare one into a line feed), characters XML 1.0 cannot hold as "?".
-void AppendXmlText(std::string& out, std::string_view utf8);
 // <name>text</name>
 void AppendElement(std::string& out, std::string_view name, std::string_view utf8);
 
