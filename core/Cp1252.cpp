@@ -18,14 +18,6 @@ constexpr char32_t CodePointOf(unsigned char byte) {
     return byte >= 0x80 && byte < 0xA0 ? kHighRow[byte - 0x80] : char32_t{byte};
 }
 
-char ByteOf(char32_t codePoint) {
-    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return static_cast<char>(codePoint);
-    for (std::size_t i = 0; i < kHighRow.size(); ++i) {
-        if (kHighRow[i] == codePoint) return static_cast<char>(0x80 + i);
-    }
-    return '?';
-}
-
 struct Utf8Form {
     std::array<char, 3> bytes{};
     std::size_t size = 0;
@@ -155,11 +147,19 @@ bool Utf8ToCp1252(std::string_view utf8, std::string& out) {
         }
         if (length == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) return Fail(out);
         if (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) return Fail(out);
-        dst[w++] = length == 4 ? '?' : ByteOf(cp);
+        dst[w++] = length == 4 ? '?' : CodePointToCp1252(cp);
         r += length;
     }
     out.resize(w);
     return true;
+}
+
+char CodePointToCp1252(char32_t codePoint) {
+    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return static_cast<char>(codePoint);
+    for (std::size_t i = 0; i < kHighRow.size(); ++i) {
+        if (kHighRow[i] == codePoint) return static_cast<char>(0x80 + i);
+    }
+    return '?';
 }
 
 std::string Cp1252ToUtf8(std::string_view cp1252) {

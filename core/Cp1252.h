@@ -16,6 +16,8 @@ bool Utf8ToCp1252(std::string_view utf8, std::string& out);
 // Encodes Windows-1252 as UTF-8. The five bytes Windows-1252 leaves undefined map to U+0081 etc.,
 // so that they read back unchanged.
 std::string Cp1252ToUtf8(std::string_view cp1252);
+// The byte of one Unicode code point; "?" for one Windows-1252 lacks (surrogates included).
+char CodePointToCp1252(char32_t codePoint);
 
 // Letter case of Windows-1252, accented letters included (á <-> Á, š <-> Š, ÿ <-> Ÿ); ß and µ stay.
 char UpperChar1252(char c);

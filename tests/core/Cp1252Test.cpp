@@ -77,6 +77,21 @@ TEST(Cp1252, DecodesACharacterWindows1252LacksAsAQuestionMark) {
     }
 }
 
+TEST(Cp1252, MapsASingleCodePointToItsByte) {
+    struct Case {
+        char32_t codePoint;
+        char byte;
+    };
+    const std::vector<Case> cases = {
+        {U'A', 'A'},   {0xE7, '\xE7'}, {0x20AC, '\x80'}, {0x0178, '\x9F'}, {0x0081, '\x81'}, {0x0080, '?'},
+        {0x03B1, '?'}, {0xD83D, '?'},  {0xFFFF, '?'},    {0x1F600, '?'},   {0x110000, '?'},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CodePointToCp1252(c.codePoint), c.byte)
+            << "U+" << std::hex << static_cast<unsigned>(c.codePoint);
+    }
+}
+
 TEST(Cp1252, MalformedUtf8EmptiesTheWholeResult) {
     const std::vector<std::string> cases = {
         "\x80", // continuation byte without a lead

@@ -2,8 +2,10 @@
 
 #include "core/DateTime.h"
 #include "core/FieldValue.h"
+#include "core/RtfReader.h"
 
 #include <ostream>
+#include <string_view>
 
 namespace orvalis {
 
@@ -33,6 +35,18 @@ inline void PrintTo(const FieldValue& value, std::ostream* os) {
         *os << "date-time ";
         PrintTo(value.dateTime(), os);
         break;
+    }
+}
+
+inline void PrintTo(const RichText& text, std::ostream* os) {
+    static constexpr std::string_view kAlignments[] = {"left", "center", "right", "justify"};
+    for (const RichParagraph& paragraph : text.paragraphs) {
+        *os << "\n  [" << kAlignments[static_cast<int>(paragraph.alignment)] << "]";
+        for (const RichRun& run : paragraph.runs) {
+            *os << " '" << run.text << "'" << (run.bold ? "b" : "") << (run.italic ? "i" : "")
+                << (run.underline ? "u" : "") << " " << run.pointSize << "pt #" << int{run.color.red} << ","
+                << int{run.color.green} << "," << int{run.color.blue};
+        }
     }
 }
 
