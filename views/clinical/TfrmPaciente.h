@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/Ui.h"
+#include "data/Table.h"
+#include "remote/Arquivo.h"
+#include "remote/Picture.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace orvalis {
+
+// The patient window: finds patients by code or phonetic name and shows one patient's record, its
+// visits, photo, observation and reminder. It only reads.
+class TfrmPaciente {
+public:
+    static constexpr const char* kCaption = "Pacientes ";
+    // The columns of gridVisita, in order (the fields are declared in another order).
+    static constexpr std::array<const char*, 7> kGridVisitaColumns = {
+        "DataFormatada", "HoraConsulta",          "TipoConsulta", "Deveguia",
+        "Medico",        "Convenio.NomeConvenio", "Atendente"};
+
+    enum class Visao { Nenhuma, Historico, Visita };
+
+    TfrmPaciente(TdmArquivo& dm, Ui& ui);
+
+    Table tbPaciente{"tbPaciente"};
+    Table tbPacienteAtual{"tbPacienteAtual"};
+    Table tbGuia{"tbGuia"};
+    Table tbVisita{"tbVisita"};
+    Table tbObservacao{"tbObservacao"};
+    Table tbLembrete{"tbLembrete"};
+
+    // Shows a text in the modal viewer (caption, text); set by the window's widget.
+    std::function<void(const std::string& caption, const std::string& text)> textoAnexoViewer;
+
+    // Window state.
+    bool compartilhaFicha = false;
+    bool historicoCarregado = false;
+    bool visitaCarregada = false;
+    bool toolbarVisaoVisible = false;
+    bool panelPesquisaExpanded = true;
+    bool panelPacienteVisible = false;
+    Visao visao = Visao::Nenhuma; // the lower panel shown and the pressed toggle button
+    bool cmHistoricoEnabled = true;
+    bool acVerObservacaoEnabled = false;
+    bool acVerLembreteEnabled = false;
+    bool edPesquisaPacienteFocused = false;
+    std::string edPesquisaPaciente;
+    std::string PanelPacienteCaption;
+    std::optional<Picture> FotoPaciente;
+
+    void FormCreate();
+    void btnPesquisarClick();
+    void btnBuscarPacienteClick();
+    void MostrarPaciente(int codPaciente);
+    void MostrarTextoAnexo(const std::string& text);
+    void acNovaPesquisaExecute();
+    void acVerObservacaoExecute();
+    void acVerLembreteExecute();
+    void cmHistoricoClick();
+    void cmVisitaClick();
+
+    void tbPacienteCalcFields(Table& table);
+    void tbPacienteAtualCalcFields(Table& table);
+    void tbVisitaCalcFields(Table& table);
+
+private:
+    std::string RestricaoMedico() const;
+    // Replaces the records of a declared table; nullptr after the data module has shown why.
+    Table* Carregar(const std::string& sql, Table& target, bool rebuildFields);
+    void MostrarFoto(int codPaciente);
+    void MostrarTextoDoPaciente(const std::string& sqlStart, Table& target, const char* field);
+    void ReleaseViews();
+
+    TdmArquivo& dm_;
+    Ui& ui_;
+    // A record is read here first, so a failed read leaves the shown record as it was.
+    Table novoPaciente_;
+    Table novaGuia_;
+};
+
+} // namespace orvalis
