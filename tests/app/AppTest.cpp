@@ -1,14 +1,17 @@
 // The Qt side on the offscreen platform: the table model, the login through the real dialog, the
-// actions it enables, and views opened once.
+// actions it enables, views opened once, the attached-text viewer and the history table's picture.
+#include "app/GridTablePainter.h"
 #include "app/LoginDialog.h"
 #include "app/MainWindow.h"
 #include "app/QtUi.h"
 #include "app/TableGrid.h"
 #include "app/TableModel.h"
+#include "app/TextViewerDialog.h"
 #include "data/Table.h"
 #include "shell/TdlgOpcoes.h"
 #include "shell/TfrmPrincipal.h"
 #include "support/FakeRelay.h"
+#include "views/clinical/GridFormat.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -21,6 +24,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 
 using namespace orvalis;
@@ -30,7 +36,32 @@ class AppTest : public QObject {
 private slots:
     void tableModelFollowsTheTable();
     void loginThroughTheDialogEnablesTheAllowedViewsAndOpensEachOnce();
+    void rtfBecomesAFormattedDocument();
+    void lineBreaksBecomeCrLf_data();
+    void lineBreaksBecomeCrLf();
+    void plainTextShowsOneLinePerLineBreak_data();
+    void plainTextShowsOneLinePerLineBreak();
+    void viewerShowsTheTextUntilOk();
+    void historyTablePictureHasCellsLinesAndTexts();
 };
+
+namespace {
+
+// Pictures of the viewer and of a history table are kept for a look when this is set.
+QString PictureFolder(QTemporaryDir& dir) {
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("ORVALIS_KEEP_TEST_PICTURES"));
+    if (!dir.autoRemove()) qInfo("pictures kept in %s", qPrintable(dir.path()));
+    return dir.path();
+}
+
+// The format of the first character of `text` where the document holds it.
+QTextCharFormat FormatAt(QTextDocument& document, const QString& text) {
+    QTextCursor at(&document);
+    at.setPosition(document.find(text).selectionStart() + 1); // a cursor reports the character before it
+    return at.charFormat();
+}
+
+} // namespace
 
 void AppTest::tableModelFollowsTheTable() {
     Table t;
@@ -130,6 +161,139 @@ void AppTest::loginThroughTheDialogEnablesTheAllowedViewsAndOpensEachOnce() {
     window.mdi()->subWindowList().first()->showMinimized();
     window.qaction("acAgenda")->trigger();
     QVERIFY(!window.mdi()->subWindowList().first()->isMinimized());
+}
+
+void AppTest::rtfBecomesAFormattedDocument() {
+    const std::string rtf = "{\\rtf1{\\colortbl ;\\red200\\green0\\blue0;}\r"
+                            "\\qc\\fs32 Cabe\\'e7alho\\par\r"
+                            "\\pard\\fs24 Valor \\b \\cf1 120 \\'80\\b0\\cf0  pago\\line linha 2\\par}";
+    QTextDocument* document = BuildTextoAnexoDocument(rtf, this);
+    QCOMPARE(document->toPlainText(), QString::fromUtf8("Cabe\xC3\xA7"
+                                                        "alho\nValor 120 \xE2\x82\xAC pago\nlinha 2"));
+    QCOMPARE(document->blockCount(), 2); // the line break stays inside its paragraph
+    QCOMPARE(document->firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(document->lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    QCOMPARE(FormatAt(*document, "Cabe").fontPointSize(), 16.0);
+
+    const QTextCharFormat bold = FormatAt(*document, "120");
+    QCOMPARE(bold.fontWeight(), int(QFont::Bold));
+    QCOMPARE(bold.foreground().color(), QColor(200, 0, 0));
+    QCOMPARE(bold.fontPointSize(), 12.0);
+    const QTextCharFormat plain = FormatAt(*document, "pago");
+    QCOMPARE(plain.fontWeight(), int(QFont::Normal));
+    QCOMPARE(plain.foreground().color(), QColor(0, 0, 0));
+}
+
+void AppTest::lineBreaksBecomeCrLf_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("normalized");
+    QTest::newRow("CR LF kept") << QByteArray("a\r\nb") << QByteArray("a\r\nb");
+    QTest::newRow("lone CR and LF") << QByteArray("\ra\nb\r") << QByteArray("\r\na\r\nb\r\n");
+    QTest::newRow("LF CR is two") << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb");
+    QTest::newRow("CR CR LF is two") << QByteArray("a\r\r\nb") << QByteArray("a\r\n\r\nb");
+    QTest::newRow("none") << QByteArray("a\tb") << QByteArray("a\tb");
+}
+
+void AppTest::lineBreaksBecomeCrLf() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, normalized);
+    QCOMPARE(QByteArray::fromStdString(NormalizeLineBreaks(text.toStdString())), normalized);
+}
+
+void AppTest::plainTextShowsOneLinePerLineBreak_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("CR LF") << QByteArray("um\r\ndois") << QStringList{"um", "dois"};
+    QTest::newRow("lone CR") << QByteArray("um\rdois\r") << QStringList{"um", "dois", ""};
+    QTest::newRow("lone LF, empty line kept") << QByteArray("um\n\ndois") << QStringList{"um", "", "dois"};
+    QTest::newRow("LF CR is two breaks") << QByteArray("um\n\rdois") << QStringList{"um", "", "dois"};
+    QTest::newRow("accents") << QByteArray("a\xE7\xE3o \x80")
+                             << QStringList{QString::fromUtf8("a\xC3\xA7\xC3\xA3o \xE2\x82\xAC")};
+    QTest::newRow("RTF not at the start") << QByteArray("nota {\\rtf1 x}") << QStringList{"nota {\\rtf1 x}"};
+}
+
+void AppTest::plainTextShowsOneLinePerLineBreak() {
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, lines);
+    QTextDocument* document = BuildTextoAnexoDocument(text.toStdString(), this);
+    QCOMPARE(document->toPlainText().split(QChar('\n')), lines);
+}
+
+void AppTest::viewerShowsTheTextUntilOk() {
+    QTemporaryDir dir;
+    const QString folder = PictureFolder(dir);
+    QString caption;
+    QString shown;
+    bool readOnly = false;
+    bool saved = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<TextViewerDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        caption = dialog->windowTitle();
+        shown = dialog->textBox()->toPlainText();
+        readOnly = dialog->textBox()->isReadOnly();
+        saved = dialog->grab().save(folder + "/texto-anexo.png");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    });
+    ShowTextoAnexo(nullptr, "{\\rtf1\\qc\\b\\fs28 Evolu\\'e7\\'e3o\\b0\\par\\pard\\fs20 Sem queixas.\\par}");
+    QCOMPARE(caption, QString("Texto anexo"));
+    QCOMPARE(shown, QString::fromUtf8("Evolu\xC3\xA7\xC3\xA3o\nSem queixas."));
+    QVERIFY(readOnly);
+    QVERIFY(saved);
+}
+
+void AppTest::historyTablePictureHasCellsLinesAndTexts() {
+    const auto table = ParseGridFormat("#GRID#1500-|900>|600^\r\nExame|Valor|Ref.\r\nGlicose|98|70-99\r\n"
+                                       "*Nota|sem altera\xE7\xF5"
+                                       "es");
+    QVERIFY(table);
+    const QFont font = QApplication::font();
+    const GridLayout layout = LayOutGridTable(*table, QtTextMeasure(font));
+    const QImage picture = PaintGridTable(layout, font).toImage();
+    QCOMPARE(picture.size(), QSize(202, layout.pictureHeight));
+    QCOMPARE(layout.pictureHeight, 3 * (QFontMetrics(font).height() + 4 + 2) - 4);
+
+    const auto cell = [&](int row, int column) -> const GridLayoutCell& {
+        for (const GridLayoutCell& c : layout.cells)
+            if (c.row == row && c.column == column) return c;
+        qFatal("no cell at %d,%d", row, column);
+    };
+    const auto corner = [&](const GridLayoutCell& c) { return picture.pixelColor(c.x, c.y); };
+    const QColor title = corner(cell(0, 0));
+    const QColor body = corner(cell(1, 0));
+    QVERIFY(title != body);
+    QCOMPARE(corner(cell(0, 2)), title);
+    QCOMPARE(corner(cell(2, 0)), body);
+
+    const GridLayoutColumn& first = layout.columns[0];
+    const GridLayoutColumn& second = layout.columns[1];
+    const int bodyY = cell(1, 0).y + 1;
+    QVERIFY(picture.pixelColor(first.x + first.width, bodyY) != body); // a grid line between columns
+    // The spanning cell is one cell: no line where columns 1 and 2 meet.
+    const GridLayoutCell& spanning = cell(2, 1);
+    QCOMPARE(spanning.columnSpan, 2);
+    QCOMPARE(picture.pixelColor(second.x + second.width, spanning.y + 1), body);
+
+    // Ink inside a rectangle, counted per half, shows where the text stands.
+    const auto ink = [&](const GridLayoutCell& c, bool rightHalf) {
+        int count = 0;
+        const int from = rightHalf ? c.x + c.width / 2 : c.x;
+        const int to = rightHalf ? c.x + c.width : c.x + c.width / 2;
+        for (int y = c.y; y < std::min(c.y + c.height, picture.height()); ++y)
+            for (int x = from; x < std::min(to, picture.width()); ++x)
+                count += picture.pixelColor(x, y) != corner(c);
+        return count;
+    };
+    QVERIFY(ink(spanning, false) + ink(spanning, true) > 0);
+    const GridLayoutCell& rightAligned = cell(1, 1); // "98"
+    QVERIFY(ink(rightAligned, true) > 0);
+    QCOMPARE(ink(rightAligned, false), 0);
+    const GridLayoutCell& leftAligned = cell(1, 0); // "Glicose"
+    QVERIFY(ink(leftAligned, false) > 0);
+    QCOMPARE(ink(leftAligned, true), 0);
+
+    QTemporaryDir dir;
+    QVERIFY(picture.save(PictureFolder(dir) + "/tabela.png"));
 }
 
 QTEST_MAIN(AppTest)
