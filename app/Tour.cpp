@@ -1,11 +1,14 @@
 #include "app/Tour.h"
 
 #include "app/MainWindow.h"
+#include "app/PacienteView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
 #include <QTimer>
 #include <iostream>
 #include <memory>
@@ -32,6 +35,21 @@ private:
     int count_ = 0;
 };
 
+// The patient window with a record open: a search by a misspelt name, then its first match.
+void ShowARecord(PacienteView& view, MainWindow& window, Camera& camera) {
+    view.edPesquisaPaciente()->setText(QStringLiteral("Tais"));
+    view.logic().edPesquisaPaciente = "Tais";
+    view.logic().btnPesquisarClick();
+    view.refresh();
+    if (!view.logic().panelPacienteVisible && !view.logic().tbPaciente.isEmpty()) {
+        view.logic().tbPaciente.first();
+        view.logic().btnBuscarPacienteClick();
+    }
+    view.logic().cmVisitaClick();
+    view.refresh();
+    camera.shoot(&window, "Paciente-registro");
+}
+
 } // namespace
 
 void StartTour(MainWindow& window, const QString& folder) {
@@ -50,6 +68,8 @@ void StartTour(MainWindow& window, const QString& folder) {
             if (!action->isEnabled()) continue;
             window.trigger(name);
             camera->shoot(&window, QString(name).mid(2));
+            if (auto* paciente = window.mdi()->findChild<PacienteView*>())
+                ShowARecord(*paciente, window, *camera);
         }
         window.trigger("acOpcao");
         QApplication::quit();

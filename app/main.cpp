@@ -1,5 +1,6 @@
 // Orvalis: the office's database from anywhere.
 #include "app/MainWindow.h"
+#include "app/PacienteView.h"
 #include "app/QtUi.h"
 #include "app/Tour.h"
 #include "remote/Arquivo.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
     TdmArquivo dm(ui, login, std::make_unique<ServicosSoap>(endpoint));
     TdlgOpcoes opcoes(dm.tbConta, ui, folder);
     MainWindow window(opcoes, dm.tbConta);
+    window.registerView("frmPaciente",
+                        [&dm, &ui](QWidget* parent) { return new PacienteView(dm, ui, parent); });
     TfrmPrincipal frmPrincipal(dm, login, ui, window, opcoes, folder);
     window.setLogic(frmPrincipal);
     ui.setParentWindow(&window);

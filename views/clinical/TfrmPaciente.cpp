@@ -16,8 +16,10 @@ constexpr std::array<const char*, 4> kCores = {"Branca", "Negra", "Parda", "Amar
 constexpr std::array<const char*, 5> kEstadosCivis = {"Solteiro", "Casado", "Desquitado", "Vi\xFAvo",
                                                       "Menor"};
 
+// A text that holds no date gives day 0, which would read "30/12/1899" on the record; it stays empty.
 void SetDayNumber(Table& table, const char* target, const std::string& ymd) {
-    table.fieldByName(target).setAsDateTime(YmdToDayNumber(ymd));
+    const DateTime day = YmdToDayNumber(ymd);
+    if (day.days != 0) table.fieldByName(target).setAsDateTime(day);
 }
 
 // The text of a coded value; a null or unknown code leaves the target empty.

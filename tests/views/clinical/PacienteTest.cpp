@@ -265,7 +265,7 @@ TEST_F(Paciente, RecordFieldsAreWorkedOutFromTheStoredTexts) {
     EXPECT_EQ(t.fieldByName("DataNascimentoFormatada").asDateTime(), EncodeDate(1980, 3, 15));
     EXPECT_EQ(t.fieldByName("DataEntradaFormatada").asDateTime(), EncodeDate(2024, 1, 5));
     EXPECT_EQ(t.fieldByName("DataUltimaConsultaFormatada").asDateTime(), EncodeDate(2026, 2, 10));
-    EXPECT_EQ(t.fieldByName("DataRetornoFormatada").asDateTime(), DateTime(0)); // 30 February
+    EXPECT_TRUE(t.fieldByName("DataRetornoFormatada").isNull()); // 30 February: no date, not 30/12/1899
     EXPECT_EQ(f.tbPaciente.fieldByName("DataNascimento").asDateTime(), EncodeDate(1980, 3, 15));
 }
 

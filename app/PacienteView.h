@@ -1,0 +1,61 @@
+#pragma once
+
+#include "views/clinical/TfrmPaciente.h"
+
+#include <QWidget>
+#include <vector>
+
+class QAction;
+class QFormLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class QToolBar;
+
+namespace orvalis {
+
+class TableModel;
+
+// The patient window: draws TfrmPaciente's state and hands it the user's actions.
+class PacienteView : public QWidget {
+    Q_OBJECT
+public:
+    PacienteView(TdmArquivo& dm, Ui& ui, QWidget* parent = nullptr);
+
+    TfrmPaciente& logic() { return logic_; }
+    QLineEdit* edPesquisaPaciente() const { return edPesquisa_; }
+    QTableView* gridPaciente() const { return gridPaciente_; }
+    // Re-reads the logic's state after a handler ran.
+    void refresh();
+
+private:
+    // Runs a handler of the logic, then shows the new state.
+    template <typename Handler> void run(Handler handler);
+    void addRecordLabel(QWidget* parent, QFormLayout* form, const char* caption, Table& table,
+                        const char* field);
+
+    TfrmPaciente logic_;
+    QToolBar* toolbarVisao_;
+    QAction* cmHistorico_;
+    QAction* cmVisita_;
+    QAction* acVerObservacao_;
+    QAction* acVerLembrete_;
+    QGroupBox* panelPesquisa_;
+    QWidget* pesquisaContents_;
+    QLineEdit* edPesquisa_;
+    QTableView* gridPaciente_;
+    TableModel* pacientes_;
+    QGroupBox* panelPaciente_;
+    QLabel* foto_;
+    QGroupBox* panelVisita_;
+    TableModel* visitas_;
+    struct BoundLabel {
+        QLabel* label;
+        Table* table;
+        const char* field;
+    };
+    std::vector<BoundLabel> labels_;
+};
+
+} // namespace orvalis
