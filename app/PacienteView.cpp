@@ -161,12 +161,6 @@ PacienteView::PacienteView(TdmArquivo& dm, Ui& ui, QWidget* parent) : QWidget(pa
     refresh();
 }
 
-PacienteView::~PacienteView() {
-    // The grids' models watch the window's tables, which go with logic_ before the child widgets do.
-    delete pacientes_;
-    delete visitas_;
-}
-
 void PacienteView::addRecordLabel(QWidget* parent, QFormLayout* form, const char* caption, Table& table,
                                   const char* field) {
     auto* label = new QLabel(parent);

@@ -22,7 +22,6 @@ class PacienteView : public QWidget {
     Q_OBJECT
 public:
     PacienteView(TdmArquivo& dm, Ui& ui, QWidget* parent = nullptr);
-    ~PacienteView() override;
 
     TfrmPaciente& logic() { return logic_; }
     QLineEdit* edPesquisaPaciente() const { return edPesquisa_; }

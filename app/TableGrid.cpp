@@ -28,10 +28,11 @@ void ShowTable(QTableView* grid, TableModel* model) {
                      [model, select] { select(model->currentRow()); });
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
                      [model](const QModelIndex& current) {
-                         Table& table = model->table();
-                         if (current.isValid() && static_cast<int>(table.recNo()) != current.row() + 1 &&
-                             table.state() == Table::State::Browse)
-                             table.moveTo(static_cast<std::size_t>(current.row()) + 1);
+                         Table* table = model->table();
+                         if (table && current.isValid() &&
+                             static_cast<int>(table->recNo()) != current.row() + 1 &&
+                             table->state() == Table::State::Browse)
+                             table->moveTo(static_cast<std::size_t>(current.row()) + 1);
                      });
     select(model->currentRow());
 }

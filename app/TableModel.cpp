@@ -7,19 +7,19 @@
 namespace orvalis {
 
 TableModel::TableModel(Table& table, std::vector<Column> columns, QObject* parent)
-    : QAbstractTableModel(parent), table_(table), columns_(std::move(columns)) {
+    : QAbstractTableModel(parent), table_(&table), columns_(std::move(columns)) {
     if (columns_.empty())
-        for (std::size_t i = 0; i < table_.fieldCount(); ++i)
-            if (table_.field(i).def().visible) columns_.push_back({table_.field(i).name(), "", 0});
-    table_.addObserver(this);
+        for (std::size_t i = 0; i < table_->fieldCount(); ++i)
+            if (table_->field(i).def().visible) columns_.push_back({table_->field(i).name(), "", 0});
+    table_->addObserver(this);
 }
 
 TableModel::~TableModel() {
-    table_.removeObserver(this);
+    if (table_) table_->removeObserver(this);
 }
 
 int TableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || !table_.isOpen() ? 0 : static_cast<int>(table_.recordCount());
+    return parent.isValid() || !table_ || !table_->isOpen() ? 0 : static_cast<int>(table_->recordCount());
 }
 
 int TableModel::columnCount(const QModelIndex& parent) const {
@@ -28,9 +28,9 @@ int TableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant TableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
-    const Field* field = table_.findField(columns_[static_cast<std::size_t>(index.column())].field);
+    const Field* field = table_->findField(columns_[static_cast<std::size_t>(index.column())].field);
     if (!field) return {};
-    const std::uint32_t row = table_.visibleRows()[static_cast<std::size_t>(index.row())];
+    const std::uint32_t row = table_->visibleRows()[static_cast<std::size_t>(index.row())];
     const FieldValue value = field->valueAtRow(row);
     if (field->type() == FieldType::Boolean) {
         if (role == Qt::CheckStateRole)
@@ -52,7 +52,7 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
     if (section < 0 || section >= columnCount()) return {};
     const Column& c = columns_[static_cast<std::size_t>(section)];
     if (!c.title.empty()) return ToQString(c.title);
-    const Field* field = table_.findField(c.field);
+    const Field* field = table_ ? table_->findField(c.field) : nullptr;
     return ToQString(field ? field->def().displayLabel() : c.field);
 }
 
@@ -64,14 +64,14 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
 int TableModel::columnWidth(int column) const {
     const Column& c = columns_.at(static_cast<std::size_t>(column));
     if (c.width > 0) return c.width;
-    const Field* field = table_.findField(c.field);
+    const Field* field = table_ ? table_->findField(c.field) : nullptr;
     if (!field) return 10;
     if (field->def().displayWidth > 0) return field->def().displayWidth;
     return field->size() > 0 ? field->size() : 10;
 }
 
 int TableModel::currentRow() const {
-    return static_cast<int>(table_.recNo()) - 1;
+    return table_ ? static_cast<int>(table_->recNo()) - 1 : -1;
 }
 
 void TableModel::tableReset() {
@@ -86,6 +86,12 @@ void TableModel::recordChanged(std::size_t position) {
 
 void TableModel::currentChanged() {
     emit currentRowChanged(currentRow());
+}
+
+void TableModel::tableDestroyed() {
+    beginResetModel();
+    table_ = nullptr;
+    endResetModel();
 }
 
 } // namespace orvalis

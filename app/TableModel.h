@@ -31,7 +31,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    Table& table() const { return table_; }
+    // The table shown; nullptr once it is gone.
+    Table* table() const { return table_; }
     // Width of a column in characters.
     int columnWidth(int column) const;
     // The row of the table's current record, -1 when there is none.
@@ -44,8 +45,9 @@ private:
     void tableReset() override;
     void recordChanged(std::size_t position) override;
     void currentChanged() override;
+    void tableDestroyed() override;
 
-    Table& table_;
+    Table* table_;
     std::vector<Column> columns_;
 };
 

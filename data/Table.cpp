@@ -53,6 +53,8 @@ bool SameValueForLocate(const Field& f, std::uint32_t row, const FieldValue& wan
 Table::Table(std::string name) : name_(std::move(name)) {}
 
 Table::~Table() {
+    for (TableObserver* o : std::vector<TableObserver*>(observers_))
+        o->tableDestroyed();
     if (master_) std::erase(master_->details_, this);
     for (Table* d : details_)
         d->master_ = nullptr;

@@ -15,6 +15,8 @@ public:
     virtual void recordChanged(std::size_t position) = 0;
     // Another record became the current one.
     virtual void currentChanged() = 0;
+    // The table is being destroyed: forget it, it will not be there to stop observing.
+    virtual void tableDestroyed() {}
 };
 
 } // namespace orvalis

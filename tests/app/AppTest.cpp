@@ -28,6 +28,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <memory>
 
 using namespace orvalis;
 
@@ -102,6 +103,18 @@ void AppTest::tableModelFollowsTheTable() {
     t.setFiltered(false);
     t.emptyTable();
     QCOMPARE(model.rowCount(), 0);
+
+    // A model that outlives its table shows nothing and leaves safely.
+    auto shortLived = std::make_unique<Table>();
+    shortLived->addField("A", FieldType::Integer);
+    shortLived->open();
+    shortLived->appendRecord({FieldValue::Integer(1)});
+    auto outliving = std::make_unique<TableModel>(*shortLived);
+    QCOMPARE(outliving->rowCount(), 1);
+    shortLived.reset();
+    QCOMPARE(outliving->rowCount(), 0);
+    QCOMPARE(outliving->currentRow(), -1);
+    outliving.reset();
 }
 
 void AppTest::loginThroughTheDialogEnablesTheAllowedViewsAndOpensEachOnce() {

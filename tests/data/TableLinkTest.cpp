@@ -89,7 +89,9 @@ public:
     void tableReset() override { ++resets; }
     void recordChanged(std::size_t position) override { changed.push_back(position); }
     void currentChanged() override { ++currents; }
+    void tableDestroyed() override { ++destroyed; }
     int resets = 0;
+    int destroyed = 0;
     int currents = 0;
     std::vector<std::size_t> changed;
 };
@@ -118,6 +120,14 @@ TEST(TableLink, ObserversHearOneResetAfterSuspendedWork) {
     t.removeObserver(&o);
     AddPerson(t, 1000, "z");
     EXPECT_EQ(o.resets, 1);
+
+    RecordingObserver watcher;
+    {
+        Table gone;
+        gone.addObserver(&watcher);
+    }
+    EXPECT_EQ(watcher.destroyed, 1); // told, so it never touches the table again
+    EXPECT_EQ(o.destroyed, 0);
 }
 
 } // namespace
