@@ -14,6 +14,15 @@ std::string PersonName(DemoRandom& random, bool female, int surnames) {
     return name;
 }
 
+std::string FitName(std::string utf8Name, std::size_t maxCharacters) {
+    while (Utf8ToCp1252(utf8Name).size() > maxCharacters) {
+        const auto blank = utf8Name.rfind(' ');
+        if (blank == std::string::npos) return utf8Name.substr(0, maxCharacters);
+        utf8Name.erase(blank);
+    }
+    return utf8Name;
+}
+
 std::string PhoneNumber(DemoRandom& random, const std::string& areaCode, PhoneKind kind) {
     auto digits = [&random](int count) {
         std::string out;
@@ -23,7 +32,8 @@ std::string PhoneNumber(DemoRandom& random, const std::string& areaCode, PhoneKi
     };
     switch (kind) {
     case PhoneKind::Mobile: {
-        std::string number = "(" + areaCode + ") 9" + digits(4);
+        // No blank after the area code: the office keeps phones in 14 characters.
+        std::string number = "(" + areaCode + ")9" + digits(4);
         return number + "-" + digits(4);
     }
     case PhoneKind::Landline: {

@@ -78,6 +78,8 @@ void WriteFinance(Generation& g);   // PlanoContas, ContaBanco, Fornecedores, La
 
 // Helpers shared by the parts.
 std::string PersonName(DemoRandom& random, bool female, int surnames);
+// Drops whole trailing words until the name fits a field of that many (Windows-1252) characters.
+std::string FitName(std::string utf8Name, std::size_t maxCharacters);
 std::string PhoneNumber(DemoRandom& random, const std::string& areaCode, PhoneKind kind);
 // RTF with the non-ASCII characters written as \'xx escapes of Windows-1252; paragraphs from lines.
 std::string RtfDocument(const std::vector<std::string>& utf8Lines);

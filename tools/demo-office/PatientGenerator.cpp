@@ -75,7 +75,7 @@ void WritePatients(Generation& g) {
         PatientInfo info;
         info.code = code;
         const bool female = r.Chance(55);
-        info.name = PersonName(r, female, r.Between(1, 3));
+        info.name = FitName(PersonName(r, female, r.Between(1, 3)), 50);
         const City& city = r.Pick(Cities());
         const int kindDraw = r.Below(100);
         info.phoneKind = kindDraw < 55   ? PhoneKind::Mobile
@@ -134,9 +134,9 @@ void WritePatients(Generation& g) {
             .Add(birthYear > todayYear - 18 ? "Estudante" : r.Pick(Professions()))
             .Add(r.Pick(Cities()).name)
             .Add(r.Pick(Cities()).name)
-            .Add(PersonName(r, false, 2))
-            .Add(PersonName(r, true, 2))
-            .Add(married ? PersonName(r, !female, 2) : "")
+            .Add(FitName(PersonName(r, false, 2), 30))
+            .Add(FitName(PersonName(r, true, 2), 30))
+            .Add(married ? FitName(PersonName(r, !female, 2), 40) : "")
             .Add(married ? r.Pick(Professions()) : "")
             .Add(hasReminder ? "S" : "N")
             .Add(hasObs ? "S" : "N")
