@@ -8,21 +8,10 @@ cd "$(dirname "$0")/.."
 duckdb_package="@duckdb/node-api@1.5.6-r.1"
 node_dir=build/bench-node
 
-missing=()
-for p in python3-pandas nodejs; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+packages=(python3-pandas nodejs)
 # Node.js from another source may bring its own npm; Debian's is only needed when there is none.
-command -v npm >/dev/null 2>&1 || missing+=(npm)
-
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup-bench: installing ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -q
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+command -v npm >/dev/null 2>&1 || packages+=(npm)
+bash scripts/apt-install.sh setup-bench "${packages[@]}"
 
 if [ ! -f "$node_dir/node_modules/@duckdb/node-api/package.json" ]; then
   echo "setup-bench: installing $duckdb_package into $node_dir"
