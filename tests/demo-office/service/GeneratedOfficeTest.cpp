@@ -1,50 +1,20 @@
 // The client's own SQL texts, as its windows send them, against the generated demo office through the
 // running service: every one must answer rows, so the demo shows something in every window.
-#include "DemoOfficeServer.h"
-#include "OfficeDatabase.h"
-#include "OfficeGenerator.h"
-#include "RelayService.h"
 #include "core/Cp1252.h"
 #include "core/DateTime.h"
 #include "core/Fonema.h"
 #include "core/Text.h"
 #include "remote/Arquivo.h"
+#include "support/GeneratedDemoOffice.h"
 #include "support/ScriptedUi.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
-#include <thread>
-#include <unistd.h>
 
 namespace orvalis::demo {
 namespace {
 
-constexpr const char* kToday = "04/03/2026"; // a Wednesday
-
 class GeneratedOffice : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("orvalis-generated-" + std::to_string(::getpid()) + ".db"))
-                    .string();
-        std::filesystem::remove(path_);
-        CreateOfficeDatabase(path_, {.seed = 1, .today = ParseDate(kToday), .scale = 1});
-    }
-    static void TearDownTestSuite() { std::filesystem::remove(path_); }
-
-    GeneratedOffice()
-        : database_(path_), service_(database_, {.today = ParseDate(kToday)}),
-          server_(service_, {.port = 0, .threads = 4}), thread_([this] { server_.run(); }),
-          dm_(ui_, login_, std::make_unique<ServicosSoap>(RelayEndpoint{.url = WaitForUrl()})) {}
-    ~GeneratedOffice() override {
-        server_.stop();
-        thread_.join();
-    }
-    std::string WaitForUrl() {
-        for (int i = 0; i < 5000 && !server_.running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return server_.url();
-    }
     void LogIn(const std::string& ns, const std::string& user, const std::string& password) {
         const ClasseCliente answer =
             dm_.servicos().ConsumidorEfetuarLogin(ns, user, password, "Windows", "9617", 20);
@@ -54,17 +24,11 @@ protected:
         login_.Logado = true;
     }
 
-    static std::string path_;
-    OfficeDatabase database_;
-    RelayService service_;
-    DemoOfficeServer server_;
-    std::thread thread_;
+    testing::GeneratedDemoOffice office_;
     testing::ScriptedUi ui_;
     LoginState login_;
-    TdmArquivo dm_;
+    TdmArquivo dm_{ui_, login_, std::make_unique<ServicosSoap>(RelayEndpoint{.url = office_.url()})};
 };
-
-std::string GeneratedOffice::path_;
 
 TEST_F(GeneratedOffice, EveryWindowsQueryAnswersRows) {
     LogIn("DEMO", "admin", "admin");
@@ -87,7 +51,7 @@ TEST_F(GeneratedOffice, EveryWindowsQueryAnswersRows) {
          std::string("Select Hora,CodPaciente,NomePaciente,Observacao,Telefone,Tipo,Atendente,TemFicha,"
                      "pacienteconfirmado,efetivada,convenio.nomeconvenio from AGENDA_DRJOAO left outer "
                      "join convenio on AGENDA_DRJOAO.convenio=convenio.codconvenio where Data=") +
-             SqlLiteral(kToday)},
+             SqlLiteral(testing::GeneratedDemoOffice::kToday)},
         {"patients by name", "Select Nome,CodPaciente,MesDiaNascimento,AnoNascimento,Mae from paciente where "
                              "NomeFonetico between " +
                                  SqlLiteral(key) + " and " + SqlLiteral(key + "Z")},

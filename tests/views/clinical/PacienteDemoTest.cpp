@@ -1,57 +1,22 @@
 // The patient window against the generated demo office, through the running relay service.
-#include "DemoOfficeServer.h"
-#include "OfficeDatabase.h"
-#include "OfficeGenerator.h"
-#include "RelayService.h"
 #include "core/Cp1252.h"
 #include "core/Fonema.h"
+#include "support/GeneratedDemoOffice.h"
 #include "support/ScriptedUi.h"
 #include "views/clinical/TfrmPaciente.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
-#include <thread>
-#include <unistd.h>
 
 namespace orvalis {
 namespace {
 
 class PacienteDemo : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("orvalis-paciente-" + std::to_string(::getpid()) + ".db"))
-                    .string();
-        std::filesystem::remove(path_);
-        demo::CreateOfficeDatabase(path_, {.seed = 1, .today = ParseDate("04/03/2026"), .scale = 1});
-    }
-    static void TearDownTestSuite() { std::filesystem::remove(path_); }
-
-    PacienteDemo()
-        : database_(path_), service_(database_, {.today = ParseDate("04/03/2026")}),
-          server_(service_, {.port = 0, .threads = 2}), thread_([this] { server_.run(); }),
-          dm_(ui_, login_, std::make_unique<ServicosSoap>(RelayEndpoint{.url = WaitForUrl()})) {}
-    ~PacienteDemo() override {
-        server_.stop();
-        thread_.join();
-    }
-    std::string WaitForUrl() {
-        for (int i = 0; i < 5000 && !server_.running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return server_.url();
-    }
-
-    static std::string path_;
-    demo::OfficeDatabase database_;
-    demo::RelayService service_;
-    demo::DemoOfficeServer server_;
-    std::thread thread_;
+    testing::GeneratedDemoOffice office_;
     testing::ScriptedUi ui_;
     LoginState login_;
-    TdmArquivo dm_;
+    TdmArquivo dm_{ui_, login_, std::make_unique<ServicosSoap>(RelayEndpoint{.url = office_.url()})};
 };
-
-std::string PacienteDemo::path_;
 
 TEST_F(PacienteDemo, ANameSearchFindsTheSpellingsOfTheNameAndOpensARecordWithItsVisits) {
     const ClasseCliente answer =
