@@ -166,6 +166,8 @@ void Table::close() {
     current_ = -1;
     bof_ = eof_ = true;
     invalidateData();
+    for (Table* d : details_)
+        d->masterMoved();
     notifyReset();
 }
 
@@ -315,9 +317,10 @@ void Table::setCurrentToPosition(std::size_t pos) {
         currentPos_.reset();
     }
     if (current_ != before) {
-        notifyCurrent();
+        // Details follow first, so an observer of the new current record finds them up to date.
         for (Table* d : details_)
             d->masterMoved();
+        notifyCurrent();
     }
 }
 
@@ -541,9 +544,9 @@ void Table::post() {
     } else {
         notifyRecordChanged();
     }
-    if (current_ != before) notifyCurrent();
     for (Table* d : details_)
         d->masterMoved();
+    if (current_ != before) notifyCurrent();
 }
 
 void Table::appendRecord(std::vector<FieldValue> values) {
@@ -627,10 +630,10 @@ void Table::finishPosting(std::uint32_t firstRow) {
     sortedValid_ = false;
     invalidateView();
     bof_ = eof_ = false;
-    notifyReset();
-    notifyCurrent();
     for (Table* d : details_)
         d->masterMoved();
+    notifyReset();
+    notifyCurrent();
 }
 
 void Table::deleteRecord() {

@@ -89,6 +89,11 @@ Table* TdmArquivo::LoadResultTable(const std::string& TipoComando, const std::st
 std::optional<Picture> TdmArquivo::FetchImage(const std::string& fileName) {
     const auto result = RunRemoteCommand("IMAGEM", fileName, "");
     if (!result) return std::nullopt;
+    // The office's reason (a missing file, say) is worth more than a viewer that silently stays shut.
+    if (result->Status != 0) {
+        ui_.showMessage(result->Resultado, Ui::MessageKind::Error);
+        return std::nullopt;
+    }
     const auto dot = fileName.rfind('.');
     return DecodeImage(dot == std::string::npos ? std::string_view() : std::string_view(fileName).substr(dot),
                        result->ResultadoByteArray);

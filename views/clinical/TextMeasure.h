@@ -14,4 +14,19 @@ public:
     virtual int LineHeight() const = 0;
 };
 
+// Every character the same width: the metrics used where no font is at hand (no window, tests).
+class FixedTextMeasure : public TextMeasure {
+public:
+    FixedTextMeasure(int characterWidth, int lineHeight)
+        : characterWidth_(characterWidth), lineHeight_(lineHeight) {}
+    int TextWidth(std::string_view text) const override {
+        return characterWidth_ * static_cast<int>(text.size());
+    }
+    int LineHeight() const override { return lineHeight_; }
+
+private:
+    int characterWidth_;
+    int lineHeight_;
+};
+
 } // namespace orvalis

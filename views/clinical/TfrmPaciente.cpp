@@ -4,6 +4,7 @@
 #include "core/Fonema.h"
 #include "core/Text.h"
 #include "remote/RemoteError.h"
+#include "views/clinical/HistoricoTables.h"
 #include "views/clinical/PacienteTables.h"
 
 #include <array>
@@ -60,6 +61,16 @@ TfrmPaciente::TfrmPaciente(TdmArquivo& dm, Ui& ui) : dm_(dm), ui_(ui) {
     tbPaciente.setOnCalcFields([this](Table& t) { tbPacienteCalcFields(t); });
     tbPacienteAtual.setOnCalcFields([this](Table& t) { tbPacienteAtualCalcFields(t); });
     tbVisita.setOnCalcFields([this](Table& t) { tbVisitaCalcFields(t); });
+    DeclareCabecalhoFields(tbCabecalho);
+    DeclareAtributoFields(tbAtributo);
+    tbAtributo.setMaster(&tbCabecalho, "Data;Posicao", "Data;Posicao");
+    gridAtributo.rows.assign(1, AttributeSheetTitleRow());
+    tbCabecalho.addObserver(&cabecalhoObserver_);
+}
+
+TfrmPaciente::~TfrmPaciente() {
+    tbCabecalho.removeObserver(&cabecalhoObserver_);
+    tbAtributo.setMaster(nullptr, "", "");
 }
 
 void TfrmPaciente::FormCreate() {
@@ -136,6 +147,9 @@ void TfrmPaciente::MostrarPaciente(int codPaciente) {
     historicoCarregado = false;
     visitaCarregada = false;
     visao = Visao::Nenhuma;
+    // Another patient's history must never show under this record, even if its query fails.
+    tbCabecalho.emptyTable();
+    tbAtributo.emptyTable();
     for (auto [shown, read] : {std::pair{&tbPacienteAtual, &novoPaciente_}, std::pair{&tbGuia, &novaGuia_}}) {
         shown->emptyTable();
         shown->copyRecordsFrom(*read);
@@ -179,6 +193,8 @@ void TfrmPaciente::MostrarFoto(int codPaciente) {
 void TfrmPaciente::acNovaPesquisaExecute() {
     tbPaciente.emptyTable();
     tbPacienteAtual.emptyTable();
+    tbCabecalho.emptyTable();
+    tbAtributo.emptyTable();
     FotoPaciente.reset();
     toolbarVisaoVisible = false;
     visao = Visao::Nenhuma;
@@ -208,10 +224,6 @@ void TfrmPaciente::acVerObservacaoExecute() {
 
 void TfrmPaciente::acVerLembreteExecute() {
     MostrarTextoDoPaciente("Select * from Lembrete where codpaciente=", tbLembrete, "Lembrete");
-}
-
-void TfrmPaciente::cmHistoricoClick() {
-    visao = Visao::Historico;
 }
 
 void TfrmPaciente::cmVisitaClick() {

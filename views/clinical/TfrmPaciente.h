@@ -4,6 +4,8 @@
 #include "data/Table.h"
 #include "remote/Arquivo.h"
 #include "remote/Picture.h"
+#include "views/clinical/AttributeSheet.h"
+#include "views/clinical/TextMeasure.h"
 
 #include <array>
 #include <functional>
@@ -23,8 +25,14 @@ public:
         "Medico",        "Convenio.NomeConvenio", "Atendente"};
 
     enum class Visao { Nenhuma, Historico, Visita };
+    // How the image viewer was closed.
+    enum class ResultadoImagem { Anterior, Proxima, Fechar, Cancelar };
+    using ImageViewer = std::function<ResultadoImagem(const Picture& picture, int place, int count)>;
 
     TfrmPaciente(TdmArquivo& dm, Ui& ui);
+    ~TfrmPaciente();
+    TfrmPaciente(const TfrmPaciente&) = delete;
+    TfrmPaciente& operator=(const TfrmPaciente&) = delete;
 
     Table tbPaciente{"tbPaciente"};
     Table tbPacienteAtual{"tbPacienteAtual"};
@@ -32,9 +40,19 @@ public:
     Table tbVisita{"tbVisita"};
     Table tbObservacao{"tbObservacao"};
     Table tbLembrete{"tbLembrete"};
+    // The clinical history: raw rows, entries, and the attributes of the selected entry.
+    Table tbHistorico{"tbHistorico"};
+    Table tbCabecalho{"tbCabecalho"};
+    Table tbAtributo{"tbAtributo"};
+    Table tbTxtPaci{"tbTxtPaci"};
+    AttributeSheet gridAtributo;
 
     // Shows a text in the modal viewer (caption, text); set by the window's widget.
     std::function<void(const std::string& caption, const std::string& text)> textoAnexoViewer;
+    // Shows one attached picture modally (MostrarImagemAnexa); set by the window's widget.
+    ImageViewer mostrarImagemAnexa;
+    // The sheet font's metrics, for laying out table values; set by the window's widget.
+    const TextMeasure* medidaGradeAtributo = &kMedidaPadrao;
 
     // Window state.
     bool compartilhaFicha = false;
@@ -62,6 +80,10 @@ public:
     void acVerLembreteExecute();
     void cmHistoricoClick();
     void cmVisitaClick();
+    // The selected history entry changed: the attribute sheet shows its attributes.
+    void dsCabecalhoDataChange();
+    // Opens the attachment of the sheet's selected row.
+    void gridAtributoDblClickCell();
 
     void tbPacienteCalcFields(Table& table);
     void tbPacienteAtualCalcFields(Table& table);
@@ -73,13 +95,30 @@ private:
     Table* Carregar(const std::string& sql, Table& target, bool rebuildFields);
     void MostrarFoto(int codPaciente);
     void MostrarTextoDoPaciente(const std::string& sqlStart, Table& target, const char* field);
-    void ReleaseViews();
+    bool CarregarHistorico();
+    void MostrarTextoDoAtributo(const std::string& atributo);
+    void MostrarImagensDoAtributo(const std::string& arquivos);
+
+    // Rebuilds the sheet whenever the selected entry changes, whoever moves it.
+    class CabecalhoObserver : public TableObserver {
+    public:
+        explicit CabecalhoObserver(TfrmPaciente& form) : form_(form) {}
+        void tableReset() override { form_.dsCabecalhoDataChange(); }
+        void recordChanged(std::size_t) override {}
+        void currentChanged() override { form_.dsCabecalhoDataChange(); }
+
+    private:
+        TfrmPaciente& form_;
+    };
+
+    static inline const FixedTextMeasure kMedidaPadrao{7, 13};
 
     TdmArquivo& dm_;
     Ui& ui_;
     // A record is read here first, so a failed read leaves the shown record as it was.
     Table novoPaciente_;
     Table novaGuia_;
+    CabecalhoObserver cabecalhoObserver_{*this};
 };
 
 } // namespace orvalis

@@ -33,12 +33,7 @@ void PrintTo(const GridLayoutCell& c, std::ostream* os) {
 namespace {
 
 // Every character 7 pixels wide, lines 13 pixels high: rows of 13 + 2 * 2 = 17 pixels.
-class FixedWidthMeasure : public TextMeasure {
-public:
-    int TextWidth(std::string_view text) const override { return 7 * static_cast<int>(text.size()); }
-    int LineHeight() const override { return 13; }
-};
-
+const FixedTextMeasure kMeasure(7, 13);
 constexpr int kRow = 17;
 
 GridLayout LayOut(std::string_view text) {
@@ -47,7 +42,7 @@ GridLayout LayOut(std::string_view text) {
         ADD_FAILURE() << "no table for: " << text;
         return {};
     }
-    return LayOutGridTable(*table, FixedWidthMeasure());
+    return LayOutGridTable(*table, kMeasure);
 }
 
 std::vector<std::vector<std::string>> CellTexts(const GridFormatTable& table) {
