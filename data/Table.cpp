@@ -539,13 +539,13 @@ void Table::post() {
         invalidateView();
     }
     bof_ = eof_ = false;
+    for (Table* d : details_)
+        d->masterMoved();
     if (inserting || !viewValid_) {
         notifyReset();
     } else {
         notifyRecordChanged();
     }
-    for (Table* d : details_)
-        d->masterMoved();
     if (current_ != before) notifyCurrent();
 }
 

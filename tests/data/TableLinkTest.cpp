@@ -38,6 +38,40 @@ TEST(TableLink, ADetailShowsOnlyTheRowsOfTheMastersCurrentRecord) {
     EXPECT_THROW(detail.setMaster(&master, "Codigo;Nome", "CodPessoa"), TableError);
 }
 
+// A screen that shows a detail redraws it when the master's current record changes; by then the
+// detail must already show the new master's rows.
+TEST(TableLink, ObserversOfTheMasterFindTheDetailAlreadyFollowingIt) {
+    Table master, detail;
+    DefinePeople(master);
+    AddPerson(master, 1, "Ana");
+    AddPerson(master, 2, "Bruno");
+    detail.addField("CodPessoa", FieldType::Integer);
+    detail.addField("Item", FieldType::Integer);
+    detail.open();
+    for (auto [p, i] : {std::pair{1, 10}, {2, 20}, {2, 21}})
+        detail.appendRecord({FieldValue::Integer(p), FieldValue::Integer(i)});
+    detail.setMaster(&master, "Codigo", "CodPessoa");
+
+    class DetailReader : public TableObserver {
+    public:
+        explicit DetailReader(Table& t) : detail_(t) {}
+        void tableReset() override { seen.push_back(VisibleCodes(detail_, "Item")); }
+        void recordChanged(std::size_t) override {}
+        void currentChanged() override { seen.push_back(VisibleCodes(detail_, "Item")); }
+        std::vector<Codes> seen;
+
+    private:
+        Table& detail_;
+    } reader(detail);
+    master.addObserver(&reader);
+    master.first();
+    master.next();
+    AddPerson(master, 3, "Carla");
+    master.close();
+    master.removeObserver(&reader);
+    EXPECT_EQ(reader.seen, (std::vector<Codes>{{10}, {20, 21}, {}, {}, {}}));
+}
+
 TEST(TableLink, AMasterDestroyedFirstLeavesItsDetailUnlinked) {
     Table detail;
     DefinePeople(detail);
