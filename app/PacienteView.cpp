@@ -1,5 +1,8 @@
 #include "app/PacienteView.h"
 
+#include "app/HistoricoPanel.h"
+#include "app/ImagemDialog.h"
+#include "app/QtPicture.h"
 #include "app/QtText.h"
 #include "app/TableGrid.h"
 #include "app/TableModel.h"
@@ -20,19 +23,13 @@
 
 namespace orvalis {
 
-namespace {
-
-QPixmap ToPixmap(const Picture& p) {
-    const QImage image(p.rgb.data(), p.width, p.height, p.width * 3, QImage::Format_RGB888);
-    return QPixmap::fromImage(image.copy());
-}
-
-} // namespace
-
 PacienteView::PacienteView(TdmArquivo& dm, Ui& ui, QWidget* parent) : QWidget(parent), logic_(dm, ui) {
     setWindowTitle(ToQString(TfrmPaciente::kCaption));
     logic_.textoAnexoViewer = [this](const std::string&, const std::string& text) {
         ShowTextoAnexo(this, text);
+    };
+    logic_.mostrarImagemAnexa = [this](const Picture& picture, int place, int count) {
+        return MostrarImagemAnexa(this, picture, place, count);
     };
 
     auto* principal = new QToolBar(QStringLiteral("Principal"), this);
@@ -116,10 +113,13 @@ PacienteView::PacienteView(TdmArquivo& dm, Ui& ui, QWidget* parent) : QWidget(pa
         {"Atendimento:", "DataUltimaConsultaFormatada"},
         {"Retorno:", "DataRetornoFormatada"},
     };
+    // Two columns of personal data keep the record short, so the history and visits below get room.
+    auto* form2 = new QFormLayout;
+    int n = 0;
     for (const auto& [caption, field] : personal)
-        addRecordLabel(panelPaciente_, form, caption, logic_.tbPacienteAtual, field);
-    addRecordLabel(panelPaciente_, form, "CPF:", logic_.tbGuia, "CPF");
-    addRecordLabel(panelPaciente_, form,
+        addRecordLabel(panelPaciente_, n++ < 8 ? form : form2, caption, logic_.tbPacienteAtual, field);
+    addRecordLabel(panelPaciente_, form2, "CPF:", logic_.tbGuia, "CPF");
+    addRecordLabel(panelPaciente_, form2,
                    "Matr\xED"
                    "cula:",
                    logic_.tbGuia, "Matricula");
@@ -135,7 +135,8 @@ PacienteView::PacienteView(TdmArquivo& dm, Ui& ui, QWidget* parent) : QWidget(pa
     foto_->setAlignment(Qt::AlignCenter);
     side->addRow(foto_);
     auto* recordLayout = new QHBoxLayout(panelPaciente_);
-    recordLayout->addLayout(form, 3);
+    recordLayout->addLayout(form, 2);
+    recordLayout->addLayout(form2, 2);
     recordLayout->addLayout(side, 1);
 
     panelVisita_ = new QGroupBox(QStringLiteral("Visitas"), this);
@@ -148,6 +149,9 @@ PacienteView::PacienteView(TdmArquivo& dm, Ui& ui, QWidget* parent) : QWidget(pa
     ShowTable(gridVisita, visitas_);
     (new QVBoxLayout(panelVisita_))->addWidget(gridVisita);
 
+    panelHistorico_ = new HistoricoPanel(
+        logic_, [this](const std::function<void()>& handler) { run(handler); }, this);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(principal);
@@ -155,6 +159,7 @@ PacienteView::PacienteView(TdmArquivo& dm, Ui& ui, QWidget* parent) : QWidget(pa
     layout->addWidget(panelPesquisa_);
     layout->addWidget(panelPaciente_);
     layout->addWidget(panelVisita_, 1);
+    layout->addWidget(panelHistorico_, 1);
     layout->addStretch();
 
     logic_.FormCreate();
@@ -191,9 +196,12 @@ void PacienteView::refresh() {
         b.label->setText(f && b.table->hasCurrent() ? ToQString(f->asString()) : QString());
     }
     foto_->setPixmap(logic_.FotoPaciente
-                         ? ToPixmap(*logic_.FotoPaciente).scaled(foto_->size(), Qt::KeepAspectRatio)
+                         ? QPixmap::fromImage(ToQImage(*logic_.FotoPaciente))
+                               .scaled(foto_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
                          : QPixmap());
     panelVisita_->setVisible(logic_.visao == TfrmPaciente::Visao::Visita);
+    panelHistorico_->setVisible(logic_.visao == TfrmPaciente::Visao::Historico);
+    panelHistorico_->refresh();
 }
 
 } // namespace orvalis

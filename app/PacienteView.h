@@ -15,6 +15,7 @@ class QToolBar;
 
 namespace orvalis {
 
+class HistoricoPanel;
 class TableModel;
 
 // The patient window: draws TfrmPaciente's state and hands it the user's actions.
@@ -26,6 +27,7 @@ public:
     TfrmPaciente& logic() { return logic_; }
     QLineEdit* edPesquisaPaciente() const { return edPesquisa_; }
     QTableView* gridPaciente() const { return gridPaciente_; }
+    HistoricoPanel* panelHistorico() const { return panelHistorico_; }
     // Re-reads the logic's state after a handler ran.
     void refresh();
 
@@ -50,6 +52,7 @@ private:
     QLabel* foto_;
     QGroupBox* panelVisita_;
     TableModel* visitas_;
+    HistoricoPanel* panelHistorico_;
     struct BoundLabel {
         QLabel* label;
         Table* table;

@@ -48,6 +48,11 @@ void ShowARecord(PacienteView& view, MainWindow& window, Camera& camera) {
     view.logic().cmVisitaClick();
     view.refresh();
     camera.shoot(&window, "Paciente-registro");
+    // The history, on a laboratory entry when there is one: its results are drawn as a table.
+    view.logic().cmHistoricoClick();
+    view.logic().tbCabecalho.locate("Titulo", "Exames laboratoriais");
+    view.refresh();
+    camera.shoot(&window, "Paciente-historico");
 }
 
 } // namespace

@@ -64,9 +64,9 @@ std::vector<Attribute> LabResults(DemoRandom& r) {
     const int glucose = r.Between(72, 140);
     const int cholesterol = r.Between(150, 260);
     const int creatinine = r.Between(6, 14);
-    std::string grid = "#GRID#1500-|900>|900^\r\nExame|Valor|Referência\r\n";
+    std::string grid = "#GRID#1800-|1350>|1350^\r\nExame|Valor|Referência\r\n";
     grid += "Glicose|" + std::to_string(glucose) + " mg/dL|70-99\r\n";
-    grid += "Colesterol total|" + std::to_string(cholesterol) + " mg/dL|< 190\r\n";
+    grid += "Colesterol total|" + std::to_string(cholesterol) + " mg/dL|até 190\r\n";
     grid += "Creatinina|" + std::to_string(creatinine / 10) + "," + std::to_string(creatinine % 10) +
             " mg/dL|0,6-1,2\r\n";
     grid += "*Nota|" + std::string(glucose > 99 ? "glicemia acima da referência" : "sem alterações");

@@ -51,6 +51,8 @@ public:
     std::function<void(const std::string& caption, const std::string& text)> textoAnexoViewer;
     // Shows one attached picture modally (MostrarImagemAnexa); set by the window's widget.
     ImageViewer mostrarImagemAnexa;
+    // Metrics for laying out table values where no window draws the sheet.
+    static inline const FixedTextMeasure kMedidaPadrao{7, 13};
     // The sheet font's metrics, for laying out table values; set by the window's widget.
     const TextMeasure* medidaGradeAtributo = &kMedidaPadrao;
 
@@ -110,8 +112,6 @@ private:
     private:
         TfrmPaciente& form_;
     };
-
-    static inline const FixedTextMeasure kMedidaPadrao{7, 13};
 
     TdmArquivo& dm_;
     Ui& ui_;

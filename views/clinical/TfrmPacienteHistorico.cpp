@@ -9,6 +9,7 @@ namespace orvalis {
 
 void TfrmPaciente::cmHistoricoClick() {
     visao = Visao::Historico;
+    if (!tbPacienteAtual.hasCurrent()) return; // no record open: nothing to read
     if (!historicoCarregado && CarregarHistorico()) tbCabecalho.last();
 }
 

@@ -106,7 +106,7 @@ TEST_F(PacienteDemo, ADoctorReadsAHistoryWithATableAnAttachedTextAndAnImageSerie
     ASSERT_GT(resultados, 0);
     const auto& table = f.gridAtributo.rows[static_cast<std::size_t>(resultados)].table;
     ASSERT_TRUE(table);
-    EXPECT_EQ(table->width, 100 + 60 + 60 + 3 * 2);
+    EXPECT_EQ(table->width, 120 + 90 + 90 + 3 * 2);
     EXPECT_EQ(table->rows.size(), 5u);
 
     f.gridAtributo.selectedRow = Linha(f, "Laudo");
