@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <array>
 
 namespace orvalis {
 
@@ -93,58 +94,70 @@ PacienteView::PacienteView(TdmArquivo& dm, Ui& ui, QWidget* parent) : QWidget(pa
     connect(gridPaciente_, &QTableView::doubleClicked, this,
             [this] { run([this] { logic_.btnBuscarPacienteClick(); }); });
 
-    // The record: personal data on the left, number, doctor and photo beside it.
+    // The record in three columns of label and value (personal data, then family and plan), the
+    // number, doctor and photo beside them: short enough to leave the history and visits room below.
     panelPaciente_ = new QGroupBox(this);
-    auto* form = new QFormLayout;
-    const std::pair<const char*, const char*> personal[] = {
-        {"Cliente:", "Nome"},
-        {"Nascimento:", "DataNascimentoFormatada"},
-        {"Sexo:", "Sexo"},
-        {"Cor:", "CorFormatada"},
-        {"Estado civil:", "EstadoCivilFormatado"},
-        {"Entrada:", "DataEntradaFormatada"},
-        {"Endere\xE7o:", "Endereco"},
-        {"Cidade:", "Cidade"},
-        {"Estado:", "Estado"},
-        {"Fone:", "Fone"},
-        {"Filia\xE7\xE3o:", "Mae"},
-        {"C\xF4njuge:", "Conjuge"},
-        {"Categoria:", "NomeConvenio"},
-        {"Atendimento:", "DataUltimaConsultaFormatada"},
-        {"Retorno:", "DataRetornoFormatada"},
+    Table& atual = logic_.tbPacienteAtual;
+    Table& guia = logic_.tbGuia;
+    const std::vector<std::vector<RecordRow>> columns = {
+        {{"Cliente:", {{&atual, "Nome"}}},
+         {"Nascimento:", {{&atual, "DataNascimentoFormatada"}}},
+         {"Sexo:", {{&atual, "Sexo"}}},
+         {"Cor:", {{&atual, "CorFormatada"}}},
+         {"Estado civil:", {{&atual, "EstadoCivilFormatado"}}},
+         {"Entrada:", {{&atual, "DataEntradaFormatada"}}},
+         {"Naturalidade:", {{&atual, "Naturalidade"}}},
+         {"Proced\xEAncia:", {{&atual, "Procedencia"}}},
+         {"Profiss\xE3o:", {{&atual, "Profissao"}}}},
+        {{"Endere\xE7o:", {{&atual, "Endereco"}}},
+         {"Cidade:", {{&atual, "Cidade"}}},
+         {"Estado:", {{&atual, "Estado"}}},
+         {"CEP:", {{&atual, "CEP"}}},
+         {"Fone:", {{&atual, "Fone"}}},
+         {"CPF:", {{&guia, "CPF"}}},
+         {"RG:", {{&guia, "Documento"}}},
+         {"Email:", {{&guia, "EMail"}}}},
+        {{"Filia\xE7\xE3o:", {{&atual, "Mae"}, {&atual, "Pai"}}, " e "},
+         {"C\xF4njuge:", {{&atual, "Conjuge"}}},
+         {"Profiss\xE3o:", {{&atual, "ProfConjuge"}}},
+         {"Indica\xE7\xE3o:", {{&atual, "Medico"}}},
+         {"Fone:", {{&atual, "FoneIndicacao"}}},
+         {"Categoria:", {{&atual, "CodConvenio"}, {&atual, "NomeConvenio"}}, " - "},
+         {"Matr\xED"
+          "cula:",
+          {{&guia, "Matricula"}}},
+         {"Atendimento:", {{&atual, "DataUltimaConsultaFormatada"}}},
+         {"Retorno:", {{&atual, "DataRetornoFormatada"}}}},
     };
-    // Two columns of personal data keep the record short, so the history and visits below get room.
-    auto* form2 = new QFormLayout;
-    int n = 0;
-    for (const auto& [caption, field] : personal)
-        addRecordLabel(panelPaciente_, n++ < 8 ? form : form2, caption, logic_.tbPacienteAtual, field);
-    addRecordLabel(panelPaciente_, form2, "CPF:", logic_.tbGuia, "CPF");
-    addRecordLabel(panelPaciente_, form2,
-                   "Matr\xED"
-                   "cula:",
-                   logic_.tbGuia, "Matricula");
+    auto* recordLayout = new QHBoxLayout(panelPaciente_);
+    for (const auto& column : columns) {
+        auto* form = new QFormLayout;
+        for (const RecordRow& row : column)
+            addRecordLabel(panelPaciente_, form, row);
+        recordLayout->addLayout(form, 2);
+    }
     auto* side = new QFormLayout;
-    addRecordLabel(panelPaciente_, side, "N\xFAmero:", logic_.tbPacienteAtual, "CodPaciente");
+    addRecordLabel(panelPaciente_, side, {"N\xFAmero:", {{&atual, "CodPaciente"}}});
     addRecordLabel(panelPaciente_, side,
-                   "M\xE9"
-                   "dico:",
-                   logic_.tbPacienteAtual, "NomeUsrMedico");
+                   {"M\xE9"
+                    "dico:",
+                    {{&atual, "NomeUsrMedico"}}});
     foto_ = new QLabel(panelPaciente_);
     foto_->setObjectName("FotoPaciente");
     foto_->setFixedSize(120, 120);
     foto_->setAlignment(Qt::AlignCenter);
     side->addRow(foto_);
-    auto* recordLayout = new QHBoxLayout(panelPaciente_);
-    recordLayout->addLayout(form, 2);
-    recordLayout->addLayout(form2, 2);
     recordLayout->addLayout(side, 1);
 
     panelVisita_ = new QGroupBox(QStringLiteral("Visitas"), this);
     auto* gridVisita = new QTableView(panelVisita_);
     gridVisita->setObjectName("gridVisita");
+    // Widths in characters: room for a whole date, a doctor's code and the titles.
+    constexpr std::array<int, TfrmPaciente::kGridVisitaColumns.size()> kVisitWidths = {11, 6,  14, 12,
+                                                                                       10, 24, 10};
     std::vector<TableModel::Column> visitColumns;
-    for (const char* field : TfrmPaciente::kGridVisitaColumns)
-        visitColumns.push_back({field, "", 0});
+    for (std::size_t i = 0; i < kVisitWidths.size(); ++i)
+        visitColumns.push_back({TfrmPaciente::kGridVisitaColumns[i], "", kVisitWidths[i]});
     visitas_ = new TableModel(logic_.tbVisita, visitColumns, gridVisita);
     ShowTable(gridVisita, visitas_);
     (new QVBoxLayout(panelVisita_))->addWidget(gridVisita);
@@ -166,12 +179,11 @@ PacienteView::PacienteView(TdmArquivo& dm, Ui& ui, QWidget* parent) : QWidget(pa
     refresh();
 }
 
-void PacienteView::addRecordLabel(QWidget* parent, QFormLayout* form, const char* caption, Table& table,
-                                  const char* field) {
+void PacienteView::addRecordLabel(QWidget* parent, QFormLayout* form, const RecordRow& row) {
     auto* label = new QLabel(parent);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    form->addRow(ToQString(caption), label);
-    labels_.push_back({label, &table, field});
+    form->addRow(ToQString(row.caption), label);
+    labels_.push_back({label, row});
 }
 
 template <typename Handler> void PacienteView::run(Handler handler) {
@@ -192,8 +204,15 @@ void PacienteView::refresh() {
     panelPaciente_->setVisible(logic_.panelPacienteVisible);
     panelPaciente_->setTitle(ToQString(logic_.PanelPacienteCaption));
     for (const BoundLabel& b : labels_) {
-        const Field* f = b.table->findField(b.field);
-        b.label->setText(f && b.table->hasCurrent() ? ToQString(f->asString()) : QString());
+        // Parts are joined only when both hold something, so an unknown father leaves no dangling "e".
+        std::string text;
+        for (const auto& [table, field] : b.row.fields) {
+            const Field* f = table->findField(field);
+            const std::string part = f && table->hasCurrent() ? f->asString() : std::string();
+            if (part.empty()) continue;
+            text += (text.empty() ? "" : b.row.joiner) + part;
+        }
+        b.label->setText(ToQString(text));
     }
     foto_->setPixmap(logic_.FotoPaciente
                          ? QPixmap::fromImage(ToQImage(*logic_.FotoPaciente))

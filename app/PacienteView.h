@@ -3,6 +3,7 @@
 #include "views/clinical/TfrmPaciente.h"
 
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -34,8 +35,13 @@ public:
 private:
     // Runs a handler of the logic, then shows the new state.
     template <typename Handler> void run(Handler handler);
-    void addRecordLabel(QWidget* parent, QFormLayout* form, const char* caption, Table& table,
-                        const char* field);
+    // One line of the record: a caption and the fields shown after it, joined.
+    struct RecordRow {
+        const char* caption;
+        std::vector<std::pair<Table*, const char*>> fields;
+        const char* joiner = "";
+    };
+    void addRecordLabel(QWidget* parent, QFormLayout* form, const RecordRow& row);
 
     TfrmPaciente logic_;
     QToolBar* toolbarVisao_;
@@ -55,8 +61,7 @@ private:
     HistoricoPanel* panelHistorico_;
     struct BoundLabel {
         QLabel* label;
-        Table* table;
-        const char* field;
+        RecordRow row;
     };
     std::vector<BoundLabel> labels_;
 };

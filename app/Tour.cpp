@@ -41,9 +41,12 @@ void ShowARecord(PacienteView& view, MainWindow& window, Camera& camera) {
     view.logic().edPesquisaPaciente = "Tais";
     view.logic().btnPesquisarClick();
     view.refresh();
-    if (!view.logic().panelPacienteVisible && !view.logic().tbPaciente.isEmpty()) {
-        view.logic().tbPaciente.first();
-        view.logic().btnBuscarPacienteClick();
+    // Of the first few matches, the first with a photo.
+    TfrmPaciente& logic = view.logic();
+    for (logic.tbPaciente.first(); !logic.tbPaciente.eof() && logic.tbPaciente.recNo() <= 10;
+         logic.tbPaciente.next()) {
+        logic.btnBuscarPacienteClick();
+        if (logic.FotoPaciente) break;
     }
     view.logic().cmVisitaClick();
     view.refresh();
