@@ -39,6 +39,8 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::DisplayRole) return ToQString(DisplayText(field->type(), value));
     if (role == Qt::TextAlignmentRole) {
+        const Qt::Alignment chosen = columns_[static_cast<std::size_t>(index.column())].alignment;
+        if (chosen) return QVariant::fromValue(chosen | Qt::AlignVCenter);
         const StorageKind kind = StorageOf(field->type());
         if (kind == StorageKind::Integer || kind == StorageKind::Float)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

@@ -17,8 +17,9 @@ class TableModel : public QAbstractTableModel, private TableObserver {
 public:
     struct Column {
         std::string field;
-        std::string title; // "" takes the field's label
-        int width = 0;     // in characters; 0 takes the field's display width
+        std::string title;         // "" takes the field's label
+        int width = 0;             // in characters; 0 takes the field's display width
+        Qt::Alignment alignment{}; // none: numbers to the right, the rest to the left
     };
 
     // Every visible field, or the given columns.

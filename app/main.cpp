@@ -1,8 +1,11 @@
 // Orvalis: the office's database from anywhere.
+#include "app/EsperaView.h"
 #include "app/MainWindow.h"
 #include "app/PacienteView.h"
+#include "app/PatientWindowLink.h"
 #include "app/QtUi.h"
 #include "app/Tour.h"
+#include "app/VisitaView.h"
 #include "remote/Arquivo.h"
 #include "shell/ApplicationFolder.h"
 #include "shell/Settings.h"
@@ -11,6 +14,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <memory>
 #include <optional>
 
 int main(int argc, char** argv) {
@@ -42,9 +46,18 @@ int main(int argc, char** argv) {
     TdmArquivo dm(ui, login, std::make_unique<ServicosSoap>(endpoint));
     TdlgOpcoes opcoes(dm.tbConta, ui, folder);
     MainWindow window(opcoes, dm.tbConta);
+    // The other views reach the patient window through the main window, which exists only later.
+    std::unique_ptr<PatientWindowLink> pacientes;
     window.registerView("frmPaciente",
                         [&dm, &ui](QWidget* parent) { return new PacienteView(dm, ui, parent); });
+    window.registerView("frmEspera", [&dm, &ui, &pacientes](QWidget* parent) {
+        return new EsperaView(dm, ui, *pacientes, parent);
+    });
+    window.registerView("frmVisita", [&dm, &ui, &pacientes](QWidget* parent) {
+        return new VisitaView(dm, ui, *pacientes, parent);
+    });
     TfrmPrincipal frmPrincipal(dm, login, ui, window, opcoes, folder);
+    pacientes = std::make_unique<PatientWindowLink>(window, frmPrincipal);
     window.setLogic(frmPrincipal);
     ui.setParentWindow(&window);
     if (parser.isSet(tour)) StartTour(window, parser.value(tour));

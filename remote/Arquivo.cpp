@@ -106,6 +106,19 @@ std::optional<Picture> TdmArquivo::DecodeImage(std::string_view kind, std::strin
     return std::nullopt;
 }
 
+bool TdmArquivo::ConfiguracaoSim(std::string_view atributo) const {
+    const Table& config = tbConfiguracao;
+    const Field* nome = config.isOpen() ? config.findField("Atributo") : nullptr;
+    const Field* valor = config.isOpen() ? config.findField("Valor") : nullptr;
+    if (!nome || !valor) return false;
+    const auto text = [](const FieldValue& v) { return v.isText() ? v.text() : std::string(); };
+    // Scanned by row, so the shared table's current record stays where it is.
+    for (const std::uint32_t row : config.recordOrder()) {
+        if (SameText1252(text(nome->valueAtRow(row)), atributo)) return text(valor->valueAtRow(row)) == "-1";
+    }
+    return false;
+}
+
 bool TdmArquivo::CarregarTabelas(int tipoCliente) {
     if (tipoCliente == 2) {
         const ClasseResultado result = servicos_->ConsumidorGeralObterDetalheUsuario(

@@ -48,6 +48,9 @@ public:
 
     // Loads the reference tables after a login; false when one of them failed.
     bool CarregarTabelas(int tipoCliente);
+    // True when the office's configuration has the attribute (letter case ignored) with the value
+    // exactly "-1", the office's way of saying yes; false when it has another value or is missing.
+    bool ConfiguracaoSim(std::string_view atributo) const;
 
     Table tbConta{"tbConta"};
     Table tbConfiguracao{"tbConfiguracao"};

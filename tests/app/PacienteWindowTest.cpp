@@ -1,12 +1,16 @@
-// The patient window and the image viewer on the offscreen platform, against the generated demo
-// office: a record found by a misspelt name, its history sheet with a table picture, an image series.
+// The clinical windows on the offscreen platform, against the generated demo office: a record found by
+// a misspelt name, its history sheet with a table picture, an image series; the waiting list and the
+// day's visits, each opening a record in the patient window.
+#include "app/EsperaView.h"
 #include "app/HistoricoPanel.h"
 #include "app/ImagemDialog.h"
 #include "app/PacienteView.h"
 #include "app/QtUi.h"
+#include "app/VisitaView.h"
 #include "support/GeneratedDemoOffice.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +31,8 @@ private slots:
     void imagesOfTheHistoryOpenOneByOne();
     void viewerShowsThePlaceAndClosesWithEachResult();
     void largePicturesAreScaledDownSmallOnesKeepTheirSize();
+    void theWaitingListShowsTodaysPatientsAndOpensOne();
+    void theVisitsOfTheDayFilterAndOpenARecord();
 
 private:
     // A window logged in to the demo office as DRJOAO, the doctor.
@@ -51,6 +57,21 @@ int SheetRow(QTableWidget* grid, const QString& title) {
     for (int r = 0; r < grid->rowCount(); ++r)
         if (grid->item(r, AttributeSheet::Atributo)->text() == title) return r;
     return -1;
+}
+
+// The patient window the other views open records in.
+class PatientWindow : public PatientWindowHost {
+public:
+    explicit PatientWindow(PacienteView& view) : view_(view) {}
+    TfrmPaciente* AbrirPaciente() override { return &view_.logic(); }
+    void PacienteAlterado() override { view_.refresh(); }
+
+private:
+    PacienteView& view_;
+};
+
+DateTime DemoDay(int hour, int minute) {
+    return DateTime(ParseDate(testing::GeneratedDemoOffice::kToday).days + EncodeTime(hour, minute, 0).days);
 }
 
 } // namespace
@@ -210,6 +231,58 @@ void PacienteWindowTest::largePicturesAreScaledDownSmallOnesKeepTheirSize() {
     QVERIFY(QTest::qWaitForWindowExposed(&small));
     QCOMPARE(small.imagemAnexa()->pictureRect().size(), QSize(40, 30));
     QVERIFY(large.grab().save(pictures_.filePath("dlgImagem-reduzida.png")));
+}
+
+void PacienteWindowTest::theWaitingListShowsTodaysPatientsAndOpensOne() {
+    PacienteView paciente(session_->dm, session_->ui);
+    PatientWindow host(paciente);
+    EsperaView view(session_->dm, session_->ui, host);
+    view.resize(1000, 500);
+    view.show();
+    TfrmEspera& logic = view.logic();
+    logic.agora = [] { return DemoDay(11, 0); };
+    logic.AtualizarTempos();
+    // DRJOAO, a doctor, starts on his own list.
+    QCOMPARE(QString::fromStdString(logic.cmMedico.text()), QStringLiteral("DRJOAO"));
+    const int rows = view.gridEspera()->model()->rowCount();
+    QVERIFY(rows > 0);
+    QCOMPARE(QString::fromStdString(logic.statQuantidade), QStringLiteral("%1 pacientes").arg(rows));
+    QVERIFY(!logic.tbEspera.fieldByName("TempoEspera").asString().empty());
+    QVERIFY(view.grab().save(pictures_.filePath("frmEspera.png")));
+
+    view.gridEspera()->selectRow(0);
+    const std::int64_t code = logic.tbEspera.fieldByName("CodPaciente").asInteger();
+    emit view.gridEspera()->doubleClicked(view.gridEspera()->model()->index(0, 0));
+    QCOMPARE(paciente.logic().tbPacienteAtual.fieldByName("CodPaciente").asInteger(), code);
+    QVERIFY(paciente.logic().panelPacienteVisible);
+}
+
+void PacienteWindowTest::theVisitsOfTheDayFilterAndOpenARecord() {
+    PacienteView paciente(session_->dm, session_->ui);
+    PatientWindow host(paciente);
+    VisitaView view(session_->dm, session_->ui, host);
+    view.resize(1100, 600);
+    view.show();
+    TfrmVisita& logic = view.logic();
+    logic.agora = [] { return DemoDay(18, 0); };
+    logic.cmHojeClick();
+    view.refresh();
+    QCOMPARE(view.cmData()->date(), QDate(2026, 3, 4));
+    const int all = view.gridVisita()->model()->rowCount();
+    QVERIFY(all > 0);
+    QVERIFY(view.grab().save(pictures_.filePath("frmVisita.png")));
+
+    // The date box loads the day before; the doctor's own visits only.
+    view.cmData()->setDate(QDate(2026, 3, 3));
+    QCOMPARE(FormatDateTime("dd/mm/yyyy", logic.cmData), std::string("03/03/2026"));
+    for (logic.tbVisita.first(); !logic.tbVisita.eof(); logic.tbVisita.next())
+        QCOMPARE(QString::fromStdString(logic.tbVisita.fieldByName("DataConsulta").asString()),
+                 QStringLiteral("20260303"));
+
+    view.gridVisita()->selectRow(0);
+    const std::int64_t code = logic.tbVisita.fieldByName("CodPaciente").asInteger();
+    emit view.gridVisita()->doubleClicked(view.gridVisita()->model()->index(0, 0));
+    QCOMPARE(paciente.logic().tbPacienteAtual.fieldByName("CodPaciente").asInteger(), code);
 }
 
 QTEST_MAIN(PacienteWindowTest)

@@ -75,11 +75,7 @@ TfrmPaciente::~TfrmPaciente() {
 
 void TfrmPaciente::FormCreate() {
     toolbarVisaoVisible = false;
-    Table& config = dm_.tbConfiguracao;
-    compartilhaFicha =
-        config.isOpen() && config.findField("Atributo") && config.findField("Valor") &&
-        config.locate("Atributo;Valor", {FieldValue::Text("CompartilhaFicha"), FieldValue::Text("-1")},
-                      {.caseInsensitive = true});
+    compartilhaFicha = dm_.ConfiguracaoSim("CompartilhaFicha");
     const LoginState& login = dm_.login();
     cmHistoricoEnabled = login.Medico || login.Administrador;
 }

@@ -5,6 +5,7 @@
 #include "remote/ResultTableText.h"
 #include "support/FakeRelay.h"
 #include "support/ScriptedUi.h"
+#include "views/clinical/PatientWindowHost.h"
 #include "views/clinical/TfrmPaciente.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,17 @@ inline Answer FichaAnswer(const Ficha& f) {
                 {f.codigo + "|" + f.nome + "|20240105|20260210|20260230|1980|0315|" + f.cor + "|" +
                  f.estadoCivil + "|" + f.temObs + "|" + f.temLembrete + "|" + f.temFoto + "|Unimed"});
 }
+
+// Records which records other views ask the patient window for.
+class FakePatientHost : public PatientWindowHost {
+public:
+    TfrmPaciente* AbrirPaciente() override {
+        ++opened;
+        return nullptr;
+    }
+    void PacienteAlterado() override {}
+    int opened = 0;
+};
 
 inline Answer Historico(const std::vector<std::string>& rows) {
     return Rows("CodPaciente,INTEGER,0|DataConsulta,STRING,8|CodigoHistorico,STRING,1|Atributo,STRING,60|"

@@ -1,0 +1,149 @@
+#include "views/clinical/TfrmEspera.h"
+
+#include "core/Cp1252.h"
+#include "core/DateRoutines.h"
+#include "remote/RemoteError.h"
+#include "views/clinical/FieldDeclaration.h"
+
+#include <cmath>
+
+namespace orvalis {
+
+namespace {
+
+constexpr int kDaysPerYear = 365;
+constexpr std::size_t kTempoEsperaSize = 5;
+
+// The lines of a text; a line break at the very end does not start another line.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            lines.push_back(line);
+            line.clear();
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            line += text[i];
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+TfrmEspera::TfrmEspera(TdmArquivo& dm, Ui& ui, PatientWindowHost& pacientes)
+    : dm_(dm), ui_(ui), pacientes_(pacientes) {
+    DeclareField(tbEspera, "Hora", FieldType::String, 5, "Hora chegada");
+    DeclareField(tbEspera, "TempoEspera", FieldType::String, 5, "Tempo de espera", FieldKind::Calculated);
+    DeclareField(tbEspera, "HoraMarcada", FieldType::String, 5, "Hora marcada");
+    DeclareField(tbEspera, "Medico", FieldType::String, 8,
+                 "M\xE9"
+                 "dico");
+    DeclareField(tbEspera, "Tipo", FieldType::String, 20, "Tipo");
+    DeclareField(tbEspera, "IdadePaciente", FieldType::String, 10, "Idade", FieldKind::Calculated);
+    DeclareField(tbEspera, "Paciente", FieldType::String, 50, "Paciente");
+    DeclareField(tbEspera, "CodPaciente", FieldType::Integer, 0, "").def().visible = false;
+    DeclareField(tbEspera, "DtNascimento", FieldType::Date, 0, "").def().visible = false;
+    // The health plan, when the relay sends it with the waiting patients.
+    DeclareField(tbEspera, "Convenio", FieldType::String, 29, "Convenio");
+    tbEspera.setOnCalcFields([this](Table& t) { tbEsperaCalcFields(t); });
+    tbEspera.setIndexFieldNames("Hora");
+    tbEspera.open();
+}
+
+std::optional<ClasseResultado> TfrmEspera::Chamar(const std::function<ClasseResultado()>& call) {
+    try {
+        WaitCursor wait(ui_);
+        return call();
+    } catch (const RemoteError& e) {
+        ui_.showMessage("Erro ao acessar servidor: " + std::string(e.what()), Ui::MessageKind::Error);
+        return std::nullopt;
+    }
+}
+
+void TfrmEspera::FormCreate() {
+    LerListas();
+    const LoginState& login = dm_.login();
+    if (login.Medico)
+        cmMedico.selectText(login.Usuario);
+    else
+        cmMedico.itemIndex = cmMedico.items.empty() ? -1 : 0;
+    acAtualizarExecute();
+}
+
+void TfrmEspera::LerListas() {
+    const LoginState& login = dm_.login();
+    const auto result = Chamar([&] {
+        return dm_.servicos().ConsumidorEsperaObterListasEsperaUsuario(
+            login.NS, login.Usuario, std::string(TdmArquivo::kPWD), std::string(TdmArquivo::kOrigem), 0,
+            dm_.taskExpiry());
+    });
+    if (!result) return;
+    if (result->Status != 0) {
+        ui_.showMessage(result->Resultado, Ui::MessageKind::Error);
+        return;
+    }
+    std::vector<std::string> names = Lines(result->Resultado);
+    if (!names.empty()) names.erase(names.begin());
+    if (names.size() > 1) names.emplace_back(kTodos);
+    SortItems(names);
+    cmMedico.items = std::move(names);
+}
+
+void TfrmEspera::acAtualizarExecute() {
+    const LoginState& login = dm_.login();
+    const auto result = Chamar([&] {
+        return dm_.servicos().ConsumidorEsperaObterListaEspera(
+            login.NS, login.Usuario, std::string(TdmArquivo::kPWD), std::string(TdmArquivo::kOrigem), "", 1,
+            dm_.taskExpiry());
+    });
+    if (result) dm_.LoadResultTable("", "", "", &tbEspera, false, true, *result);
+    AplicarFiltro();
+}
+
+void TfrmEspera::cmMedicoChange() {
+    AplicarFiltro();
+}
+
+void TfrmEspera::AplicarFiltro() {
+    tbEspera.setFiltered(false);
+    const std::string lista = cmMedico.text();
+    if (lista != kTodos) {
+        const std::string wanted = UpperCase1252(lista);
+        tbEspera.setFilterRecord([wanted](Table& t) { return t.fieldByName("Medico").asString() == wanted; });
+        tbEspera.setFiltered(true);
+    }
+    if (tbEspera.isOpen()) {
+        tbEspera.first();
+        statQuantidade = std::to_string(tbEspera.recordCount()) + " pacientes";
+    }
+}
+
+void TfrmEspera::cmOrdemChange() {
+    tbEspera.setIndexFieldNames(cmOrdem.itemIndex == 1 ? "HoraMarcada" : "Hora");
+}
+
+void TfrmEspera::tbEsperaCalcFields(Table& table) {
+    const DateTime now = agora();
+    const std::int64_t waited =
+        TimeToSeconds(FormatDateTime("hh:nn", now)) - TimeToSeconds(table.fieldByName("Hora").asString());
+    table.fieldByName("TempoEspera").setAsString(SecondsToTime(waited).substr(0, kTempoEsperaSize));
+    // A missing birth date counts from day zero, as the office's own program does.
+    const Field& nascimento = table.fieldByName("DtNascimento");
+    const double born = nascimento.isNull() ? 0.0 : nascimento.asDateTime().days;
+    const auto days = static_cast<std::int64_t>(std::trunc(now.days - born));
+    table.fieldByName("IdadePaciente").setAsString(std::to_string(days / kDaysPerYear));
+}
+
+void TfrmEspera::AtualizarTempos() {
+    tbEspera.refreshCalculated();
+}
+
+void TfrmEspera::acMostraPacienteExecute() {
+    if (!tbEspera.hasCurrent()) return;
+    AbrirFichaPaciente(pacientes_, ui_, static_cast<int>(tbEspera.fieldByName("CodPaciente").asInteger()));
+}
+
+} // namespace orvalis
