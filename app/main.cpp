@@ -1,7 +1,9 @@
 // Orvalis: the office's database from anywhere.
 #include "app/MainWindow.h"
+#include "app/MensagemView.h"
 #include "app/PacienteView.h"
 #include "app/QtUi.h"
+#include "app/TelefoneView.h"
 #include "app/Tour.h"
 #include "remote/Arquivo.h"
 #include "shell/ApplicationFolder.h"
@@ -44,6 +46,10 @@ int main(int argc, char** argv) {
     MainWindow window(opcoes, dm.tbConta);
     window.registerView("frmPaciente",
                         [&dm, &ui](QWidget* parent) { return new PacienteView(dm, ui, parent); });
+    window.registerView("frmTelefone",
+                        [&dm, &ui](QWidget* parent) { return new TelefoneView(dm, ui, parent); });
+    window.registerView("frmMensagem",
+                        [&dm, &ui](QWidget* parent) { return new MensagemView(dm, ui, parent); });
     TfrmPrincipal frmPrincipal(dm, login, ui, window, opcoes, folder);
     window.setLogic(frmPrincipal);
     ui.setParentWindow(&window);
