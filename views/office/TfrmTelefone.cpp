@@ -63,8 +63,7 @@ std::string TfrmTelefone::TabelaTelefone() const {
 
 void TfrmTelefone::btnPesquisaTelefoneClick() {
     const std::string tabela = TabelaTelefone();
-    const std::string sql = "Select CodTelefone as C\xF3"
-                            "digo,Nome,Fone,Cidade from " +
+    const std::string sql = "Select CodTelefone as " + std::string(kCodigo) + ",Nome,Fone,Cidade from " +
                             tabela + " where Nome like " +
                             SqlLiteral(UpperCase1252(edPesquisaTelefone) + "*");
     if (!dm_.LoadResultTable("SQL", sql, "", &tbTelefone, true, true)) {
@@ -81,9 +80,9 @@ void TfrmTelefone::btnPesquisaTelefoneClick() {
 }
 
 void TfrmTelefone::btnBuscarTelefoneClick() {
-    const Field* codigo = tbTelefone.isOpen() && !tbTelefone.isEmpty() ? tbTelefone.findField("c\xF3"
-                                                                                              "digo")
-                                                                       : nullptr;
+    // Field names are matched ignoring case.
+    const Field* codigo =
+        tbTelefone.isOpen() && !tbTelefone.isEmpty() ? tbTelefone.findField(kCodigo) : nullptr;
     if (!codigo) {
         ui_.showMessage("Nenhum contato selecionado. Selecione um contato");
         return;

@@ -15,10 +15,11 @@ class TfrmTelefone {
 public:
     static constexpr const char* kCaption = "frmTelefone";
     static constexpr std::array<const char*, 2> kLocaisPesquisa = {"Agenda geral", "Agenda local"};
+    // The contact's code as the search names it.
+    static constexpr const char* kCodigo = "C\xF3"
+                                           "digo";
     // The columns of the match grid, in order; they come from the search's answer.
-    static constexpr std::array<const char*, 4> kGridTelefoneColumns = {"C\xF3"
-                                                                        "digo",
-                                                                        "Nome", "Fone", "Cidade"};
+    static constexpr std::array<const char*, 4> kGridTelefoneColumns = {kCodigo, "Nome", "Fone", "Cidade"};
 
     TfrmTelefone(TdmArquivo& dm, Ui& ui);
 
