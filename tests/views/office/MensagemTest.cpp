@@ -85,7 +85,8 @@ protected:
     const std::string hoje = FormatYmd(Today());
     Answer lista =
         Mensagens({"JOAO|U|ANA|RECEPCAO01|" + hoje + "|14:30|{\\rtf1 Ol\\'e1, Jo\\'e3o\\par}",
-                   "JOAO|U|PEDRO|CONSULT2|20130304|14:30|Bom dia", "JOAO|U|ANA|X|2013x304|09:00|Sem data"});
+                   "JOAO|U|PEDRO|CONSULT2|20130304|14:30|Bom dia", "JOAO|U|ANA|X|2013x304|09:00|Sem data",
+                   "JOAO|U|bet|Y|20130305|10:00|Oi", "JOAO|U||Z|20130306|11:00|Sem remetente"});
     Answer enviar;
     Answer eliminar;
     std::vector<TdlgLerMensagem> lidas;
@@ -98,7 +99,7 @@ protected:
 TEST_F(Mensagem, TheListHoldsTheMessagesForTheUserWithTheirDates) {
     TfrmMensagem& f = Janela();
     EXPECT_EQ(relay->requests.at(0).comando, "Select * from Mensagem where Destino='JOAO'");
-    ASSERT_EQ(f.tbMensagem.recordCount(), 3u);
+    ASSERT_EQ(f.tbMensagem.recordCount(), 5u);
     f.tbMensagem.first();
     EXPECT_EQ(f.tbMensagem.fieldByName("Data").asDateTime(), Today());
     f.tbMensagem.next();
@@ -134,7 +135,7 @@ TEST_F(Mensagem, AFailedRefreshKeepsTheList) {
     TfrmMensagem& f = Janela();
     lista = {.status = 5, .resultado = "Servidor ocupado"};
     f.acAtualizarExecute();
-    EXPECT_EQ(f.tbMensagem.recordCount(), 3u);
+    EXPECT_EQ(f.tbMensagem.recordCount(), 5u);
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"Servidor ocupado"});
     EXPECT_TRUE(f.acExcluirEnabled);
 }
@@ -152,6 +153,9 @@ TEST_F(Mensagem, TheReadingDialogShowsSenderGroupStationAndWhen) {
         {"today, a known sender", 1, "ANA", "RECEPCAO", "RECEPCAO", "\xE0s 14:30 de Hoje"},
         {"another day, a sender no longer a user", 2, "PEDRO", "", "CONSULT2", "\xE0s 14:30 de 04/03/2013"},
         {"no valid date: the time alone", 3, "ANA", "RECEPCAO", "X", "\xE0s 09:00"},
+        {"the first user whose name begins like the sender's, case ignored", 4, "bet", "APOIO", "Y",
+         "\xE0s 10:00 de 05/03/2013"},
+        {"no sender, no group", 5, "", "", "Z", "\xE0s 11:00 de 06/03/2013"},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,7 +260,7 @@ TEST_F(Mensagem, DeletingAsksSendsTheMessagesDateAndTimeAndRemovesTheRowOnlyOnSu
     ui.confirmAnswers = {true};
     f.acExcluirExecute();
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"Erro ao excluir mensagem"});
-    EXPECT_EQ(f.tbMensagem.recordCount(), 3u);
+    EXPECT_EQ(f.tbMensagem.recordCount(), 5u);
 
     eliminar = {};
     ui.confirmAnswers = {true};
@@ -274,7 +278,7 @@ TEST_F(Mensagem, DeletingAsksSendsTheMessagesDateAndTimeAndRemovesTheRowOnlyOnSu
         EXPECT_EQ(Element(r, name), value) << name;
     EXPECT_EQ(ui.texts().back(), "Mensagem exclu\xED"
                                  "da com sucesso");
-    ASSERT_EQ(f.tbMensagem.recordCount(), 2u);
+    ASSERT_EQ(f.tbMensagem.recordCount(), 4u);
     for (f.tbMensagem.first(); !f.tbMensagem.eof(); f.tbMensagem.next())
         EXPECT_NE(f.tbMensagem.fieldByName("Origem").asString(), "PEDRO");
     EXPECT_EQ(ui.waitDepth, 0);
@@ -287,7 +291,7 @@ TEST_F(Mensagem, AMessageWithoutADateIsNotDeletedByAGuess) {
     f.acExcluirExecute();
     EXPECT_EQ(Chamadas(kEliminar), 0u);
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"Erro ao excluir mensagem"});
-    EXPECT_EQ(f.tbMensagem.recordCount(), 3u);
+    EXPECT_EQ(f.tbMensagem.recordCount(), 5u);
 }
 
 TEST_F(Mensagem, DeletingTheLastMessageDisablesDeleteAndReply) {
