@@ -478,22 +478,29 @@ void AppTest::yesToTheNewMessagesQuestionOpensTheMessagesWindow() {
     // the messages; stops once the messages window is there.
     QStringList asked;
     QTimer answer;
+    bool clickPending = false; // one click at a time: the window stays up until its click runs
+    // Clicked from the event loop: a timer does not fire again while its own slot runs, and the click
+    // opens the next modal window.
+    const auto clickLater = [&clickPending](QAbstractButton* button) {
+        clickPending = true;
+        QTimer::singleShot(0, button, [&clickPending, button] {
+            clickPending = false;
+            button->click();
+        });
+    };
     connect(&answer, &QTimer::timeout, this, [&] {
+        if (clickPending) return;
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* dialog = qobject_cast<LoginDialog*>(modal)) {
             dialog->edNumeroSerie()->setText("demo");
             dialog->edUsuario()->setText("admin");
             dialog->edSenha()->setText("admin");
-            // Clicked from the event loop: a timer does not fire again while its own slot runs, and the
-            // click opens the next modal window.
-            QTimer::singleShot(0, dialog->findChild<QPushButton*>("btnOK"), &QAbstractButton::click);
+            clickLater(dialog->findChild<QPushButton*>("btnOK"));
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             asked << box->text();
-            QAbstractButton* button = box->text().startsWith("Existem mensagens")
-                                          ? box->button(QMessageBox::Yes)
-                                      : box->button(QMessageBox::No) ? box->button(QMessageBox::No)
-                                                                     : box->buttons().first();
-            QTimer::singleShot(0, button, &QAbstractButton::click);
+            clickLater(box->text().startsWith("Existem mensagens") ? box->button(QMessageBox::Yes)
+                       : box->button(QMessageBox::No)              ? box->button(QMessageBox::No)
+                                                                   : box->buttons().first());
         }
     });
     answer.start(20);
