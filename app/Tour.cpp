@@ -1,7 +1,10 @@
 #include "app/Tour.h"
 
+#include "app/LerMensagemDialog.h"
 #include "app/MainWindow.h"
+#include "app/MensagemView.h"
 #include "app/PacienteView.h"
+#include "app/TelefoneView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,6 +61,32 @@ void ShowARecord(PacienteView& view, MainWindow& window, Camera& camera) {
     camera.shoot(&window, "Paciente-historico");
 }
 
+// The phone book with a contact open: every contact of the general book, then the first.
+void ShowAContact(TelefoneView& view, MainWindow& window, Camera& camera) {
+    view.logic().btnPesquisaTelefoneClick();
+    if (!view.logic().panelTelefoneVisible && !view.logic().tbTelefone.isEmpty()) {
+        view.logic().tbTelefone.first();
+        view.logic().btnBuscarTelefoneClick();
+    }
+    view.refresh();
+    camera.shoot(&window, "Telefone-contato");
+}
+
+// The first message in its reading dialog, closed again at once.
+void ReadAMessage(MensagemView& view, Camera& camera) {
+    TfrmMensagem& logic = view.logic();
+    const auto show = logic.mostrarLerMensagem;
+    logic.mostrarLerMensagem = [&camera, &view](TdlgLerMensagem& d) {
+        LerMensagemDialog dialog(d, &view);
+        dialog.show();
+        camera.shoot(&dialog, dialog.objectName());
+        return false;
+    };
+    logic.tbMensagem.first();
+    logic.acAbrirExecute();
+    logic.mostrarLerMensagem = show;
+}
+
 } // namespace
 
 void StartTour(MainWindow& window, const QString& folder) {
@@ -76,8 +105,13 @@ void StartTour(MainWindow& window, const QString& folder) {
             if (!action->isEnabled()) continue;
             window.trigger(name);
             camera->shoot(&window, QString(name).mid(2));
-            if (auto* paciente = window.mdi()->findChild<PacienteView*>())
+            const QString shown(name);
+            if (auto* paciente = window.mdi()->findChild<PacienteView*>(); paciente && shown == "acPaciente")
                 ShowARecord(*paciente, window, *camera);
+            if (auto* telefone = window.mdi()->findChild<TelefoneView*>(); telefone && shown == "acTelefone")
+                ShowAContact(*telefone, window, *camera);
+            if (auto* mensagem = window.mdi()->findChild<MensagemView*>(); mensagem && shown == "acMensagem")
+                ReadAMessage(*mensagem, *camera);
         }
         window.trigger("acOpcao");
         QApplication::quit();

@@ -1,9 +1,11 @@
 // Orvalis: the office's database from anywhere.
 #include "app/EsperaView.h"
 #include "app/MainWindow.h"
+#include "app/MensagemView.h"
 #include "app/PacienteView.h"
 #include "app/PatientWindowLink.h"
 #include "app/QtUi.h"
+#include "app/TelefoneView.h"
 #include "app/Tour.h"
 #include "app/VisitaView.h"
 #include "remote/Arquivo.h"
@@ -56,6 +58,10 @@ int main(int argc, char** argv) {
     window.registerView("frmVisita", [&dm, &ui, &pacientes](QWidget* parent) {
         return new VisitaView(dm, ui, *pacientes, parent);
     });
+    window.registerView("frmTelefone",
+                        [&dm, &ui](QWidget* parent) { return new TelefoneView(dm, ui, parent); });
+    window.registerView("frmMensagem",
+                        [&dm, &ui](QWidget* parent) { return new MensagemView(dm, ui, parent); });
     TfrmPrincipal frmPrincipal(dm, login, ui, window, opcoes, folder);
     pacientes = std::make_unique<PatientWindowLink>(window, frmPrincipal);
     window.setLogic(frmPrincipal);

@@ -1,26 +1,39 @@
 // The Qt side on the offscreen platform: the table model, the login through the real dialog, the
-// actions it enables, views opened once, the attached-text viewer and the history table's picture.
+// actions it enables, views opened once, the attached-text viewer, the history table's picture, and
+// the phone book and messages windows on the demo office.
 #include "app/GridTablePainter.h"
+#include "app/LerMensagemDialog.h"
 #include "app/LoginDialog.h"
 #include "app/MainWindow.h"
+#include "app/MensagemView.h"
+#include "app/NovaMensagemDialog.h"
+#include "app/QtText.h"
 #include "app/QtUi.h"
 #include "app/TableGrid.h"
 #include "app/TableModel.h"
+#include "app/TelefoneView.h"
 #include "app/TextViewerDialog.h"
+#include "core/Text.h"
 #include "data/Table.h"
 #include "shell/TdlgOpcoes.h"
 #include "shell/TfrmPrincipal.h"
 #include "support/FakeRelay.h"
+#include "support/GeneratedDemoOffice.h"
 #include "views/clinical/GridFormat.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +57,9 @@ private slots:
     void plainTextShowsOneLinePerLineBreak();
     void viewerShowsTheTextUntilOk();
     void historyTablePictureHasCellsLinesAndTexts();
+    void telefoneViewFindsAContactAndShowsIt();
+    void mensagemViewReadsARichTextMessageAndAnswersIt();
+    void yesToTheNewMessagesQuestionOpensTheMessagesWindow();
 };
 
 namespace {
@@ -60,6 +76,39 @@ QTextCharFormat FormatAt(QTextDocument& document, const QString& text) {
     QTextCursor at(&document);
     at.setPosition(document.find(text).selectionStart() + 1); // a cursor reports the character before it
     return at.charFormat();
+}
+
+// One user logged in to the demo office, with the reference tables loaded; messages go to the
+// standard error stream.
+struct DemoSession {
+    DemoSession(const std::string& url, const std::string& usuario, const std::string& senha, bool medico)
+        : dm(ui, login, std::make_unique<ServicosSoap>(RelayEndpoint{.url = url})) {
+        const ClasseCliente answer =
+            dm.servicos().ConsumidorEfetuarLogin("DEMO", usuario, senha, "Windows", "9617", 20);
+        ok = answer.StatusRetorno == 0;
+        login.Logado = true;
+        login.NS = "DEMO";
+        login.Usuario = UpperCase1252(usuario);
+        login.Medico = medico;
+        ok = ok && dm.CarregarTabelas(1);
+    }
+    QtUi ui{false};
+    LoginState login;
+    TdmArquivo dm;
+    bool ok = false;
+};
+
+// Runs `step` on the modal dialog of type D once it is up, from the event loop.
+template <typename D> void OnModal(QObject* context, std::function<void(D*)> step) {
+    auto* timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, step] {
+        if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            step(dialog);
+        }
+    });
+    timer->start(20);
 }
 
 } // namespace
@@ -307,6 +356,165 @@ void AppTest::historyTablePictureHasCellsLinesAndTexts() {
 
     QTemporaryDir dir;
     QVERIFY(picture.save(PictureFolder(dir) + "/tabela.png"));
+}
+
+void AppTest::telefoneViewFindsAContactAndShowsIt() {
+    testing::GeneratedDemoOffice office;
+    DemoSession session(office.url(), "drjoao", "joao", true);
+    QVERIFY(session.ok);
+    TelefoneView view(session.dm, session.ui);
+    view.resize(1000, 640);
+    view.show();
+    QVERIFY(view.cbLocalPesquisa()->isEnabled()); // a doctor has a book of their own
+    QVERIFY(!view.panelTelefone()->isVisible());
+
+    QTest::keyClicks(view.edPesquisaTelefone(), "a");
+    QTest::keyClick(view.edPesquisaTelefone(), Qt::Key_Return);
+    QTableView* grid = view.gridTelefone();
+    QVERIFY(grid->model()->rowCount() > 1);
+    QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8("C\xC3\xB3"
+                                                                                        "digo"));
+    const QModelIndex second = grid->model()->index(1, 1);
+    const QString nome = second.data().toString();
+    QVERIFY(nome.startsWith('A', Qt::CaseInsensitive));
+    grid->scrollTo(second);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(second).center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(second).center());
+    QTRY_VERIFY(view.panelTelefone()->isVisible());
+    QCOMPARE(view.panelTelefone()->title(), QString::fromUtf8("Informa\xC3\xA7\xC3\xB5"
+                                                              "es do contato: ") +
+                                                nome);
+    auto* nomeEdit = view.findChild<QLineEdit*>("Nome");
+    QVERIFY(nomeEdit && nomeEdit->isReadOnly());
+    QCOMPARE(nomeEdit->text(), nome);
+    QVERIFY(!view.findChild<QLineEdit*>("Fone")->text().isEmpty());
+
+    QTemporaryDir dir;
+    QVERIFY(view.grab().save(PictureFolder(dir) + "/telefone.png"));
+}
+
+void AppTest::mensagemViewReadsARichTextMessageAndAnswersIt() {
+    testing::GeneratedDemoOffice office;
+    DemoSession session(office.url(), "recepcao", "recepcao", false);
+    QVERIFY(session.ok);
+    MensagemView view(session.dm, session.ui);
+    view.resize(900, 500);
+    view.show();
+    TfrmMensagem& logic = view.logic();
+    QVERIFY(logic.tbMensagem.recordCount() > 1);
+    QCOMPARE(view.gridMensagem()->model()->rowCount(), static_cast<int>(logic.tbMensagem.recordCount()));
+    QVERIFY(view.action("acExcluir")->isEnabled());
+    QVERIFY(view.action("acResponder")->isEnabled());
+
+    // A rich-text message: the grid shows its text, the reading dialog its formatted text.
+    bool rich = false;
+    for (logic.tbMensagem.first(); !logic.tbMensagem.eof() && !rich; logic.tbMensagem.next())
+        rich = LooksLikeRtf(logic.tbMensagem.fieldByName("Mensagem").asString());
+    QVERIFY(rich);
+    logic.tbMensagem.prior();
+    const std::string stored = logic.tbMensagem.fieldByName("Mensagem").asString();
+    const QString texto = ToQString(TrimText(RichTextPlain(ReadRtf(stored))));
+    const QString remetente = ToQString(logic.tbMensagem.fieldByName("Origem").asString());
+    const QModelIndex cell =
+        view.gridMensagem()->model()->index(static_cast<int>(logic.tbMensagem.recNo()) - 1, 3);
+    const QString shownInGrid =
+        static_cast<QStyledItemDelegate*>(view.gridMensagem()->itemDelegateForColumn(3))
+            ->displayText(cell.data(), QLocale());
+    QCOMPARE(shownInGrid.trimmed(), texto);
+
+    QTemporaryDir dir;
+    const QString folder = PictureFolder(dir);
+    QString lido, usuario, dataHora, destinatario;
+    bool okAntes = true, okDepois = false;
+    OnModal<LerMensagemDialog>(this, [&](LerMensagemDialog* d) {
+        lido = d->memoMensagem()->toPlainText();
+        usuario = d->findChild<QLabel*>("labelUsuario")->text();
+        dataHora = d->findChild<QLabel*>("LabelDataHora")->text();
+        d->grab().save(folder + "/ler-mensagem.png");
+        OnModal<NovaMensagemDialog>(this, [&](NovaMensagemDialog* n) {
+            destinatario = n->cbDestinatario()->currentText();
+            okAntes = n->btnOK()->isEnabled();
+            n->memoMensagem()->insertPlainText(QString::fromUtf8("Obrigada, j\xC3\xA1 vi."));
+            okDepois = n->btnOK()->isEnabled();
+            n->grab().save(folder + "/nova-mensagem.png");
+            QTest::mouseClick(n->btnOK(), Qt::LeftButton);
+        });
+        QTest::mouseClick(d->findChild<QPushButton*>("btnResponder"), Qt::LeftButton);
+    });
+    view.action("acAbrir")->trigger();
+    QCOMPARE(lido.trimmed(), texto);
+    QCOMPARE(usuario, remetente);
+    QVERIFY2(dataHora.startsWith(QString::fromUtf8("\xC3\xA0s ")), qPrintable(dataHora));
+    QCOMPARE(destinatario, remetente);
+    QVERIFY(!okAntes); // nothing written yet
+    QVERIFY(okDepois);
+
+    // The answer is in the sender's list now.
+    Table resposta;
+    QVERIFY(session.dm.LoadResultTable(
+        "SQL", "Select * from Mensagem where Destino=" + SqlLiteral(FromQString(remetente)), "", &resposta,
+        true, true));
+    QVERIFY(resposta.locate("Mensagem", FromQString(QString::fromUtf8("Obrigada, j\xC3\xA1 vi."))));
+    QCOMPARE(ToQString(resposta.fieldByName("Origem").asString()), QString("RECEPCAO"));
+    QVERIFY(view.grab().save(folder + "/mensagens.png"));
+}
+
+void AppTest::yesToTheNewMessagesQuestionOpensTheMessagesWindow() {
+    testing::GeneratedDemoOffice office;
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/";
+    QtUi ui(true);
+    LoginState login;
+    TdmArquivo dm(ui, login, std::make_unique<ServicosSoap>(RelayEndpoint{.url = office.url()}));
+    TdlgOpcoes opcoes(dm.tbConta, ui, folder);
+    MainWindow window(opcoes, dm.tbConta);
+    window.registerView("frmMensagem",
+                        [&dm, &ui](QWidget* parent) { return new MensagemView(dm, ui, parent); });
+    TfrmPrincipal frm(dm, login, ui, window, opcoes, folder);
+    window.setLogic(frm);
+    ui.setParentWindow(&window);
+
+    // Answers every modal window as the user would: logs in, declines saving the account, confirms
+    // the messages; stops once the messages window is there.
+    QStringList asked;
+    QTimer answer;
+    bool clickPending = false; // one click at a time: the window stays up until its click runs
+    // Clicked from the event loop: a timer does not fire again while its own slot runs, and the click
+    // opens the next modal window.
+    const auto clickLater = [&clickPending](QAbstractButton* button) {
+        clickPending = true;
+        QTimer::singleShot(0, button, [&clickPending, button] {
+            clickPending = false;
+            button->click();
+        });
+    };
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (clickPending) return;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<LoginDialog*>(modal)) {
+            dialog->edNumeroSerie()->setText("demo");
+            dialog->edUsuario()->setText("admin");
+            dialog->edSenha()->setText("admin");
+            clickLater(dialog->findChild<QPushButton*>("btnOK"));
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            asked << box->text();
+            clickLater(box->text().startsWith("Existem mensagens") ? box->button(QMessageBox::Yes)
+                       : box->button(QMessageBox::No)              ? box->button(QMessageBox::No)
+                                                                   : box->buttons().first());
+        }
+    });
+    answer.start(20);
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(window.mdi()->findChild<MensagemView*>() != nullptr, 10000);
+    answer.stop();
+    QVERIFY2(
+        asked.contains(QString::fromUtf8("Existem mensagens pra voc\xC3\xAA. Deseja visualiz\xC3\xA1-las?")),
+        qPrintable(asked.join(" | ")));
+    auto* view = window.mdi()->findChild<MensagemView*>();
+    QVERIFY(view->logic().tbMensagem.recordCount() > 0);
+    QCOMPARE(window.mdi()->subWindowList().size(), 1);
+    QVERIFY(window.qaction("acMensagem")->isChecked());
+    QVERIFY(window.grab().save(PictureFolder(dir) + "/login-mensagens.png"));
 }
 
 QTEST_MAIN(AppTest)

@@ -83,7 +83,8 @@ void WriteMessages(Generation& g) {
                 .Add(r.Pick(stations))
                 .Add(FormatYmd(day))
                 .Add(time)
-                .Add(r.Pick(texts))
+                .Add(i % 2 == 1 ? RtfDocument({r.Pick(texts)})
+                                : r.Pick(texts)) // the office writes both kinds
                 .Row();
         }
     }
