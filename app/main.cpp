@@ -1,5 +1,7 @@
 // Orvalis: the office's database from anywhere.
+#include "app/AgendaView.h"
 #include "app/MainWindow.h"
+#include "app/PacienteOpener.h"
 #include "app/PacienteView.h"
 #include "app/QtUi.h"
 #include "app/Tour.h"
@@ -45,6 +47,10 @@ int main(int argc, char** argv) {
     window.registerView("frmPaciente",
                         [&dm, &ui](QWidget* parent) { return new PacienteView(dm, ui, parent); });
     TfrmPrincipal frmPrincipal(dm, login, ui, window, opcoes, folder);
+    PacienteOpener pacienteOpener(window, frmPrincipal, ui);
+    window.registerView("frmAgenda", [&dm, &ui, &pacienteOpener](QWidget* parent) {
+        return new AgendaView(dm, ui, pacienteOpener, parent);
+    });
     window.setLogic(frmPrincipal);
     ui.setParentWindow(&window);
     if (parser.isSet(tour)) StartTour(window, parser.value(tour));
