@@ -4,6 +4,30 @@
 
 namespace orvalis {
 
+std::string TextOrEmpty(const Table& table, const char* field) {
+    const Field* f = table.findField(field);
+    return f && table.hasCurrent() ? f->asString() : std::string();
+}
+
+AgendaConfig ReadAgendaConfig(const Table& agendas) {
+    static constexpr std::array<const char*, 7> kWeekdays = {"Domingo", "Segunda", "Terca", "Quarta",
+                                                             "Quinta",  "Sexta",   "Sabado"};
+    AgendaConfig c;
+    c.DiasTrabalho = TextOrEmpty(agendas, "DiasTrabalho");
+    c.InicioManha = TextOrEmpty(agendas, "InicioManha");
+    c.FimManha = TextOrEmpty(agendas, "FimManha");
+    c.IntervaloManha = TextOrEmpty(agendas, "IntervaloManha");
+    c.InicioTarde = TextOrEmpty(agendas, "InicioTarde");
+    c.FimTarde = TextOrEmpty(agendas, "FimTarde");
+    c.IntervaloTarde = TextOrEmpty(agendas, "IntervaloTarde");
+    c.InicioNoite = TextOrEmpty(agendas, "InicioNoite");
+    c.FimNoite = TextOrEmpty(agendas, "FimNoite");
+    c.IntervaloNoite = TextOrEmpty(agendas, "IntervaloNoite");
+    for (std::size_t day = 0; day < c.semana.size(); ++day)
+        c.semana[day] = TextOrEmpty(agendas, kWeekdays[day]);
+    return c;
+}
+
 void DeclareAgendaFields(Table& table) {
     constexpr FieldType S = FieldType::String;
     constexpr FieldType Small = FieldType::SmallInt;

@@ -3,7 +3,6 @@
 #include "core/Cp1252.h"
 #include "core/DateRoutines.h"
 #include "core/Text.h"
-#include "data/Table.h"
 
 #include <algorithm>
 
@@ -20,14 +19,6 @@ constexpr std::array<const char*, 7> kDayCodes = {"DOM",
                                                   "SEX",
                                                   "S\xC1"
                                                   "B"};
-constexpr std::array<const char*, 7> kWeekdayFields = {"Domingo", "Segunda", "Terca", "Quarta",
-                                                       "Quinta",  "Sexta",   "Sabado"};
-
-std::string TextOf(const Table& table, const char* name) {
-    const Field* field = table.findField(name);
-    return field && table.hasCurrent() ? field->asString() : std::string();
-}
-
 // Lines of a cell: every CR LF, lone CR and lone LF ends one.
 int LineCount(std::string_view text) {
     int lines = 1;
@@ -46,23 +37,6 @@ GridRow HeaderRow() {
 }
 
 } // namespace
-
-AgendaConfig AgendaConfig::FromRecord(const Table& agendas) {
-    AgendaConfig c;
-    c.DiasTrabalho = TextOf(agendas, "DiasTrabalho");
-    c.InicioManha = TextOf(agendas, "InicioManha");
-    c.FimManha = TextOf(agendas, "FimManha");
-    c.IntervaloManha = TextOf(agendas, "IntervaloManha");
-    c.InicioTarde = TextOf(agendas, "InicioTarde");
-    c.FimTarde = TextOf(agendas, "FimTarde");
-    c.IntervaloTarde = TextOf(agendas, "IntervaloTarde");
-    c.InicioNoite = TextOf(agendas, "InicioNoite");
-    c.FimNoite = TextOf(agendas, "FimNoite");
-    c.IntervaloNoite = TextOf(agendas, "IntervaloNoite");
-    for (std::size_t day = 0; day < c.semana.size(); ++day)
-        c.semana[day] = TextOf(agendas, kWeekdayFields[day]);
-    return c;
-}
 
 std::string DayScheduleText(const AgendaConfig& agenda, DateTime date) {
     std::string days = UpperCase1252(agenda.DiasTrabalho);

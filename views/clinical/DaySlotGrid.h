@@ -10,8 +10,6 @@
 
 namespace orvalis {
 
-class Table;
-
 // The schedule of one agenda as its row of the agenda list keeps it, every value as text.
 struct AgendaConfig {
     std::string DiasTrabalho;
@@ -21,9 +19,6 @@ struct AgendaConfig {
     // Domingo, Segunda, Terca, Quarta, Quinta, Sexta, Sabado: a weekday's own schedule, or empty or
     // "TODOS" for the general one.
     std::array<std::string, 7> semana;
-
-    // The current record of an agenda list; a column the list lacks reads as empty.
-    static AgendaConfig FromRecord(const Table& agendas);
 };
 
 // The nine values of a day: start and end of the morning and of the afternoon, the morning and

@@ -9,15 +9,6 @@
 
 namespace orvalis {
 
-namespace {
-
-std::string TextOf(const Table& table, const char* name) {
-    const Field* field = table.findField(name);
-    return field && table.hasCurrent() ? field->asString() : std::string();
-}
-
-} // namespace
-
 TfrmAgenda::TfrmAgenda(TdmArquivo& dm, Ui& ui, PacienteHost& host) : dm_(dm), ui_(ui), host_(host) {
     DeclareAgendaFields(tbAgenda);
 }
@@ -31,7 +22,7 @@ void TfrmAgenda::FormCreate() {
     const LoginState& login = dm_.login();
     cmAgendaAtualItems.clear();
     for (tbListaAgenda.first(); !tbListaAgenda.eof(); tbListaAgenda.next()) {
-        const std::string nome = TextOf(tbListaAgenda, "NomeAgenda");
+        const std::string nome = TextOrEmpty(tbListaAgenda, "NomeAgenda");
         if (AgendaPermitida(login, nome) && Offered(login)) cmAgendaAtualItems.push_back(nome);
     }
     ChooseFirstAgenda();
@@ -39,10 +30,10 @@ void TfrmAgenda::FormCreate() {
 
 // The agenda's privacy code against the user, on the current row of the agenda list.
 bool TfrmAgenda::Offered(const LoginState& login) const {
-    const std::string codigo(TrimText(TextOf(tbListaAgenda, "AgendaParticular")));
-    const auto isOwner = [&] { return login.Usuario == UpperCase1252(TextOf(tbListaAgenda, "Dono")); };
+    const std::string codigo(TrimText(TextOrEmpty(tbListaAgenda, "AgendaParticular")));
+    const auto isOwner = [&] { return login.Usuario == UpperCase1252(TextOrEmpty(tbListaAgenda, "Dono")); };
     if (codigo.empty() || codigo == "0") return true;
-    if (codigo == "1") return login.Grupo == UpperCase1252(TextOf(tbListaAgenda, "GrupoDonoAgenda"));
+    if (codigo == "1") return login.Grupo == UpperCase1252(TextOrEmpty(tbListaAgenda, "GrupoDonoAgenda"));
     if (codigo == "2") return !login.Medico;
     if (codigo == "3") return login.Medico;
     if (codigo == "5") return isOwner();
@@ -102,8 +93,7 @@ void TfrmAgenda::tabPeriodoChange() {
 
 void TfrmAgenda::tabOcupadoChange() {
     gridAgenda.ApplyOccupancy(tabOcupado);
-    const auto& rows = gridAgenda.rows();
-    if (gridAgendaRow >= rows.size() || rows[gridAgendaRow].hidden) SelectFirstShownRow();
+    KeepSelectionShown();
 }
 
 std::string TfrmAgenda::DayQuery() const {
@@ -117,7 +107,7 @@ std::string TfrmAgenda::DayQuery() const {
 
 void TfrmAgenda::Refresh(int period, bool reload) {
     if (cmAgendaAtualIndex < 0 || tbListaAgenda.isEmpty()) return;
-    diaAgenda = ScheduleValues(DayScheduleText(AgendaConfig::FromRecord(tbListaAgenda), cmData));
+    diaAgenda = ScheduleValues(DayScheduleText(ReadAgendaConfig(tbListaAgenda), cmData));
     statDia = FormatLongDate(cmData);
     if (reload) {
         // A failed query must not leave the previous day's appointments under the new date.
@@ -125,11 +115,12 @@ void TfrmAgenda::Refresh(int period, bool reload) {
         appointments_ = ReadAppointments(tbAgenda);
     }
     gridAgenda.Build(period, tabOcupado, diaAgenda, appointments_);
-    SelectFirstShownRow();
+    KeepSelectionShown();
 }
 
-void TfrmAgenda::SelectFirstShownRow() {
+void TfrmAgenda::KeepSelectionShown() {
     const auto& rows = gridAgenda.rows();
+    if (gridAgendaRow >= 1 && gridAgendaRow < rows.size() && !rows[gridAgendaRow].hidden) return;
     gridAgendaRow = 1;
     for (std::size_t i = 1; i < rows.size(); ++i) {
         if (!rows[i].hidden) {

@@ -70,7 +70,8 @@ private:
     void ChooseFirstAgenda();
     void SetDate(DateTime date);
     void Refresh(int period, bool reload);
-    void SelectFirstShownRow();
+    // Moves the selection to the first shown row when its row is gone or hidden.
+    void KeepSelectionShown();
     TfrmPaciente* OpenPaciente();
 
     TdmArquivo& dm_;

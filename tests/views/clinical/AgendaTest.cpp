@@ -295,6 +295,12 @@ TEST_F(AgendaForm, AUserWithoutAgendasGetsAnEmptyBookThatNeverAsksTheServer) {
     EXPECT_EQ(f.statDia, "");
     ASSERT_EQ(f.gridAgenda.rows().size(), 2u); // the header and one empty row
     EXPECT_EQ(f.gridAgenda.rows()[1].cells, (std::array<std::string, 9>{}));
+
+    // An agenda list that never loaded offers nothing either.
+    login.loginAnswer = LoginAnswer(1, 1);
+    dm->tbListaAgenda.clearFields();
+    EXPECT_TRUE(Janela().cmAgendaAtualItems.empty());
+    EXPECT_TRUE(relay->requests.empty());
 }
 
 TEST_F(AgendaForm, AFailedDayQueryShowsTheNewDatesSlotsWithoutThePreviousAppointments) {
