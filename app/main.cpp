@@ -1,4 +1,5 @@
 // Orvalis: the office's database from anywhere.
+#include "app/AgendaView.h"
 #include "app/EsperaView.h"
 #include "app/MainWindow.h"
 #include "app/MensagemView.h"
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
                         [&dm, &ui](QWidget* parent) { return new MensagemView(dm, ui, parent); });
     TfrmPrincipal frmPrincipal(dm, login, ui, window, opcoes, folder);
     pacientes = std::make_unique<PatientWindowLink>(window, frmPrincipal);
+    window.registerView("frmAgenda", [&dm, &ui, &pacientes](QWidget* parent) {
+        return new AgendaView(dm, ui, *pacientes, parent);
+    });
     window.setLogic(frmPrincipal);
     ui.setParentWindow(&window);
     if (parser.isSet(tour)) StartTour(window, parser.value(tour));

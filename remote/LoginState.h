@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvalis {
 
@@ -24,5 +25,8 @@ struct LoginState {
     // The latest answer of the login call, kept until the next one.
     std::optional<ClasseCliente> loginAnswer;
 };
+
+// Whether an agenda may be offered in the appointment book, by the kept login answer.
+bool AgendaPermitida(const LoginState& login, std::string_view agenda);
 
 } // namespace orvalis

@@ -31,7 +31,4 @@ public:
 bool RealizarLogin(TdmArquivo& dm, LoginState& login, Ui& ui, LoginHost& host,
                    const std::string& settingsPath, const std::string& accountsFolder);
 
-// Whether an agenda may be offered in the appointment book, by the kept login answer.
-bool AgendaPermitida(const LoginState& login, std::string_view agenda);
-
 } // namespace orvalis

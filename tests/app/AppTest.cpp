@@ -1,14 +1,18 @@
 // The Qt side on the offscreen platform: the table model, the login through the real dialog, the
-// actions it enables, views opened once, the attached-text viewer, the history table's picture, and
-// the phone book and messages windows on the demo office.
+// actions it enables, views opened once, the attached-text viewer, the history table's picture, the
+// appointment book, and the phone book and messages windows on the demo office.
+#include "app/AgendaView.h"
 #include "app/GridTablePainter.h"
 #include "app/LerMensagemDialog.h"
 #include "app/LoginDialog.h"
 #include "app/MainWindow.h"
 #include "app/MensagemView.h"
 #include "app/NovaMensagemDialog.h"
+#include "app/PacienteView.h"
+#include "app/PatientWindowLink.h"
 #include "app/QtText.h"
 #include "app/QtUi.h"
+#include "app/StatusPictures.h"
 #include "app/TableGrid.h"
 #include "app/TableModel.h"
 #include "app/TelefoneView.h"
@@ -25,6 +29,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +39,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +66,8 @@ private slots:
     void telefoneViewFindsAContactAndShowsIt();
     void mensagemViewReadsARichTextMessageAndAnswersIt();
     void yesToTheNewMessagesQuestionOpensTheMessagesWindow();
+    void statusPicturesAreSixDifferentPictures();
+    void agendaShowsADayOfTheDemoOfficeAndOpensThePatientOfTheSelectedRow();
 };
 
 namespace {
@@ -515,6 +523,103 @@ void AppTest::yesToTheNewMessagesQuestionOpensTheMessagesWindow() {
     QCOMPARE(window.mdi()->subWindowList().size(), 1);
     QVERIFY(window.qaction("acMensagem")->isChecked());
     QVERIFY(window.grab().save(PictureFolder(dir) + "/login-mensagens.png"));
+}
+
+void AppTest::statusPicturesAreSixDifferentPictures() {
+    std::vector<QImage> pictures;
+    for (int i = 0; i < 6; ++i) {
+        const QImage picture = StatusPicture(i).toImage();
+        QCOMPARE(picture.size(), QSize(16, 16));
+        for (const QImage& other : pictures)
+            QVERIFY(picture != other);
+        pictures.push_back(picture);
+    }
+    QVERIFY(StatusPicture(kNoImage).isNull());
+    QVERIFY(StatusPicture(6).isNull());
+}
+
+void AppTest::agendaShowsADayOfTheDemoOfficeAndOpensThePatientOfTheSelectedRow() {
+    testing::GeneratedDemoOffice office;
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/";
+    QtUi ui(false);
+    LoginState login;
+    TdmArquivo dm(ui, login, std::make_unique<ServicosSoap>(RelayEndpoint{.url = office.url()}));
+    const ClasseCliente answer =
+        dm.servicos().ConsumidorEfetuarLogin("DEMO", "recepcao", "recepcao", "Windows", "9617", 20);
+    QCOMPARE(answer.StatusRetorno, 0);
+    login.Logado = true;
+    login.NS = "DEMO";
+    login.Usuario = "RECEPCAO";
+    login.Grupo = "RECEPCAO";
+    login.TipoCliente = answer.TipoCliente;
+    login.loginAnswer = answer;
+    QVERIFY(dm.CarregarTabelas(answer.TipoCliente));
+    // The main window stays hidden (shown, it would start the login); the patient window opens in it.
+    TdlgOpcoes opcoes(dm.tbConta, ui, folder);
+    MainWindow window(opcoes, dm.tbConta);
+    window.registerView("frmPaciente", [&](QWidget* parent) { return new PacienteView(dm, ui, parent); });
+    TfrmPrincipal frm(dm, login, ui, window, opcoes, folder);
+    PatientWindowLink opener(window, frm);
+    window.setLogic(frm);
+
+    AgendaView view(dm, ui, opener);
+    view.resize(1100, 640);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.cmAgendaAtual()->currentText(), QString("DRJOAO"));
+    view.cmData()->setDate(QDate(2026, 3, 4)); // the demo office's today
+    QCOMPARE(view.findChild<QLabel*>("statDia")->text(),
+             QString::fromUtf8("quarta-feira , 04 de mar\xC3\xA7o de 2026"));
+
+    QTableView* grid = view.gridAgenda();
+    QAbstractItemModel* model = grid->model();
+    QCOMPARE(model->rowCount(), static_cast<int>(view.logic().gridAgenda.rows().size()) - 1);
+    QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Paciente"));
+    QCOMPARE(model->data(model->index(0, 0), Qt::DisplayRole).toString(), QString("TARDE"));
+    int pictures = 0;
+    int twoLines = -1;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        pictures += model->data(model->index(r, 8), Qt::DecorationRole).isValid();
+        if (twoLines < 0 && model->data(model->index(r, 1), Qt::DisplayRole).toString().contains('\n'))
+            twoLines = r;
+    }
+    QVERIFY(pictures >= 6);
+    QVERIFY(twoLines >= 0);
+    QVERIFY(grid->rowHeight(twoLines) > grid->rowHeight(model->rowCount() - 1));
+
+    view.tabPeriodo()->setCurrentIndex(1);
+    QCOMPARE(view.logic().tabPeriodo, 1);
+    QCOMPARE(model->data(model->index(0, 0), Qt::DisplayRole).toString(), QString("08:00"));
+    // Two days on, past the fully booked showcase days, free slots to hide.
+    view.findChild<QAction*>("cmDireita")->trigger();
+    view.findChild<QAction*>("cmDireita")->trigger();
+    QCOMPARE(view.cmData()->date(), QDate(2026, 3, 6));
+    QCOMPARE(view.logic().tabPeriodo, 1);
+    view.tabOcupado()->setCurrentIndex(1);
+    int hidden = 0;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const bool free = model->data(model->index(r, 1), Qt::DisplayRole).toString().trimmed().isEmpty();
+        QCOMPARE(grid->isRowHidden(r), free);
+        hidden += free;
+    }
+    QVERIFY(hidden > 0);
+    QTemporaryDir pictureDir;
+    QVERIFY(view.grab().save(PictureFolder(pictureDir) + "/agenda.png"));
+
+    int withRecord = -1;
+    for (int r = 0; r < model->rowCount() && withRecord < 0; ++r)
+        if (model->data(model->index(r, 5), Qt::DisplayRole).toString() == "S") withRecord = r;
+    QVERIFY(withRecord >= 0);
+    grid->selectRow(withRecord);
+    QCOMPARE(view.logic().gridAgendaRow, static_cast<std::size_t>(withRecord) + 1);
+    view.acMostraPaciente()->trigger();
+    auto* paciente = window.mdi()->findChild<PacienteView*>();
+    QVERIFY(paciente);
+    QVERIFY(paciente->logic().panelPacienteVisible);
+    QVERIFY(paciente->logic().tbPacienteAtual.fieldByName("Nome").asString().starts_with(FromQString(
+        model->data(model->index(withRecord, 1), Qt::DisplayRole).toString().section('\n', 0, 0))));
+    QCOMPARE(window.qaction("acPaciente")->isChecked(), true);
 }
 
 QTEST_MAIN(AppTest)

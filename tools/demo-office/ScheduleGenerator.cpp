@@ -142,10 +142,19 @@ std::vector<Booking> ShowcaseBookings(Generation& g, const std::vector<std::stri
     for (Booking& b : out)
         if (b.time.empty() && slot < free.size()) b.time = free[slot++];
     if (today) {
+        // Every status letter shows today; on a short day the letters without a free slot go to
+        // patients already booked, so the day keeps its number of bookings.
+        std::size_t booked = 0;
         for (const char* status : {"X", "C", "M", "D", "T"}) {
-            if (slot >= free.size()) break;
-            out.push_back({free[slot++], status, "",
-                           patientWith(PhoneKind::Mobile, 10 + static_cast<int>(slot)), false});
+            if (slot < free.size()) {
+                out.push_back({free[slot++], status, "",
+                               patientWith(PhoneKind::Mobile, 10 + static_cast<int>(slot)), false});
+                continue;
+            }
+            while (booked < out.size() && (out[booked].time.empty() || !out[booked].blockText.empty() ||
+                                           !out[booked].status.empty()))
+                ++booked;
+            if (booked < out.size()) out[booked++].status = status;
         }
     }
     out.erase(std::remove_if(out.begin(), out.end(), [](const Booking& b) { return b.time.empty(); }),

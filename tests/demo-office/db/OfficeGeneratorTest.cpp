@@ -22,11 +22,11 @@ constexpr const char* kToday = "2024-03-08";
 constexpr const char* kTomorrow = "2024-03-09";
 constexpr const char* kNextWorkingDay = "2024-03-11";
 
-fs::path Generate(unsigned seed, const std::string& tag) {
+fs::path Generate(unsigned seed, const std::string& tag, DateTime today = EncodeDate(2024, 3, 8)) {
     const fs::path path =
         fs::temp_directory_path() / ("orvalis-office-" + std::to_string(getpid()) + "-" + tag + ".db");
     fs::remove(path);
-    CreateOfficeDatabase(path.string(), {seed, EncodeDate(2024, 3, 8), 1});
+    CreateOfficeDatabase(path.string(), {seed, today, 1});
     return path;
 }
 
@@ -341,6 +341,20 @@ TEST_F(OfficeGenerator, TheOfficeHoldsEveryCaseTheViewsDraw) {
             EXPECT_LE(count, fact.atMost) << fact.what << ": " << fact.countSql;
         }
     }
+}
+
+// On a Saturday the first agenda works mornings only, fewer slots than the day's showcase needs.
+TEST_F(OfficeGenerator, AShortDayStillShowsEveryStatusLetter) {
+    const fs::path saturday = Generate(7, "saturday", EncodeDate(2024, 3, 9));
+    const std::string book = "AGENDA_DRJOAO where Data='2024-03-09'";
+    {
+        const Db db(saturday);
+        EXPECT_EQ(db.Count("select count(distinct Efetivada) from " + book +
+                           " and Efetivada in ('X','C','M','D','T')"),
+                  5);
+        EXPECT_EQ(db.Count("select count(*) from " + book + " and Hora>'12:00' and Hora<'19:00'"), 0);
+    }
+    fs::remove(saturday);
 }
 
 } // namespace
