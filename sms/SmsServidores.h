@@ -11,7 +11,7 @@ struct SmsServidores {
     std::string encurtador = "encurta.orvalis.example"; // HTTPS API of the URL-shortening service
     std::string linkCurto = "l.orvalis.example";        // plain-HTTP host of the short links
     std::string confirmacao = "api.orvalis.example";    // plain-HTTP host of the confirmation pages
-    std::string arquivoCA;                              // PEM of the trusted authorities; empty: the system's
+    std::string arquivoCA = {};                         // PEM of the trusted authorities; empty: the system's
 };
 
 // Keys "HostSMS", "HostEncurtaURL", "HostLinkCurto", "HostConfirmacao" and "CertificadoCA".

@@ -172,39 +172,34 @@ SmsAnswer SmsGateway::handle(std::string_view target) {
     const std::string_view query =
         mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
 
-    SmsFault fault = options_.fault;
-    SmsAnswer answer;
-    if (path == "/api/urlshort") {
-        if (fault == SmsFault::None) fault = MarkedFault(RawValue(query, "url", "&dtvalidade="));
-        answer = fault == SmsFault::Refuse ? Text("erro:URL recusada pelo servi\xC3\xA7o") : shorten(query);
-    } else if (path.substr(0, 3) == "/u/") {
-        return follow(path.substr(3));
-    } else if (path.substr(0, 12) == "/agconfirma/") {
+    if (path.substr(0, 3) == "/u/") return follow(path.substr(3));
+    if (path.substr(0, 12) == "/agconfirma/")
         return Page(200, path.find("/EXC=S") != std::string_view::npos
                              ? "Obrigado! O agendamento foi cancelado."
                              : "Obrigado! Sua resposta ao lembrete foi registrada.");
-    } else if (path.substr(0, 5) == "/api/" && std::count(path.begin(), path.end(), '/') == 3) {
-        const std::string_view rest = path.substr(5);
-        const std::string_view key = rest.substr(0, rest.find('/'));
-        if (fault == SmsFault::None) fault = MarkedFault(key);
-        answer = gateway(key, rest.substr(key.size() + 1), query);
-    } else {
+    const bool shortener = path == "/api/urlshort";
+    const std::string_view rest = path.substr(std::min<std::size_t>(path.size(), 5));
+    const std::string_view key = rest.substr(0, rest.find('/'));
+    if (!shortener && (path.substr(0, 5) != "/api/" || std::count(path.begin(), path.end(), '/') != 3))
         return Page(404, "P\xC3\xA1gina n\xC3\xA3o encontrada.");
-    }
 
-    switch (fault) {
-    case SmsFault::Slow:
-        answer.delay = options_.slow;
-        break;
-    case SmsFault::Drop:
-        answer.drop = true;
-        break;
-    case SmsFault::NotXml:
-        answer = Page(200, "<h1>Servi\xC3\xA7o temporariamente indispon\xC3\xADvel<br></h1>");
-        break;
-    default:
-        break;
-    }
+    SmsFault fault = options_.fault;
+    if (fault == SmsFault::None)
+        fault = MarkedFault(shortener ? RawValue(query, "url", "&dtvalidade=") : key);
+    // An error page of something in between: the request never reaches the service.
+    if (fault == SmsFault::NotXml)
+        return Page(200, "<h1>Servi\xC3\xA7o temporariamente indispon\xC3\xADvel<br></h1>");
+
+    SmsAnswer answer;
+    if (!shortener)
+        answer = gateway(key, rest.substr(key.size() + 1), query);
+    else if (fault == SmsFault::Refuse)
+        answer = Text("erro:URL recusada pelo servi\xC3\xA7o");
+    else
+        answer = shorten(query);
+    // The service has done its work; only the answer is late or cut.
+    answer.delay = fault == SmsFault::Slow ? options_.slow : std::chrono::milliseconds(0);
+    answer.drop = fault == SmsFault::Drop;
     return answer;
 }
 

@@ -34,7 +34,7 @@ struct SmsGatewayOptions {
     std::chrono::milliseconds slow{3000};
     std::size_t keptMessages = 100000; // the oldest go beyond this
     // Local time as "yyyy-mm-ddThh:mm:ss.zzz"; the machine's clock when empty.
-    std::function<std::string()> now;
+    std::function<std::string()> now = {};
 };
 
 // One message the gateway accepted.
