@@ -53,7 +53,7 @@ struct Setup {
                   .string() +
               "/"),
           certificate(demo::MakeSelfSignedCertificate({"127.0.0.1"})),
-          gateway({.credits = 1000000000, .keptMessages = 1000}),
+          gateway({.credits = 1000000000, .kept = 1000}),
           server(gateway, {.port = 0,
                            .linksPort = 0,
                            .certificatePem = certificate.certificate,

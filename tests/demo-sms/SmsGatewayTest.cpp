@@ -133,6 +133,22 @@ TEST_F(Gateway, ShortLinksRedirectUntilTheirValidityDate) {
         EXPECT_EQ(Root(gateway.handle(request)), text) << request;
 }
 
+TEST_F(Gateway, OnlyTheNewestMessagesAndLinksAreKept) {
+    SmsGateway gateway = make({.kept = 2});
+    std::vector<std::string> codes;
+    for (int i = 0; i < 3; ++i) {
+        gateway.handle("/api/DEMO/sendmessage?sender=S&receivers=11987654321&content=m" + std::to_string(i));
+        codes.push_back(Root(gateway.handle(Shorten("http://x/" + std::to_string(i), "20300101"))).substr(8));
+    }
+    const auto messages = gateway.messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].content, "m1");
+    EXPECT_EQ(messages[1].content, "m2");
+    EXPECT_EQ(gateway.handle("/u/" + codes[0]).status, 404);
+    EXPECT_EQ(gateway.handle("/u/" + codes[1]).location, "http://x/1");
+    EXPECT_EQ(gateway.handle("/u/" + codes[2]).location, "http://x/2");
+}
+
 TEST_F(Gateway, FaultsComeFromAMarkerOrForEveryRequest) {
     SmsGateway gateway = make({.slow = std::chrono::milliseconds(1234)});
     EXPECT_EQ(gateway.handle("/api/FALHA-LENTO/balance").delay, std::chrono::milliseconds(1234));

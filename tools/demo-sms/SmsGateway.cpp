@@ -249,9 +249,9 @@ SmsAnswer SmsGateway::send(std::string_view query) {
                              delivered ? "ENTREGUE" : "NAO ENTREGUE",
                              delivered ? "Entregue ao aparelho" : "N\xC3\xBAmero inexistente"});
     }
-    if (messages_.size() > options_.keptMessages)
-        messages_.erase(messages_.begin(), messages_.begin() + static_cast<std::ptrdiff_t>(
-                                                                   messages_.size() - options_.keptMessages));
+    if (messages_.size() > options_.kept)
+        messages_.erase(messages_.begin(),
+                        messages_.begin() + static_cast<std::ptrdiff_t>(messages_.size() - options_.kept));
     return Text("Mensagem enviada com sucesso (id " + std::to_string(first) + ")");
 }
 
@@ -304,8 +304,10 @@ SmsAnswer SmsGateway::shorten(std::string_view query) {
         !std::all_of(validUntil.begin(), validUntil.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return Text("erro:data de validade inv\xC3\xA1lida");
     const std::lock_guard lock(mutex_);
-    const std::string code = LinkCode(static_cast<long>(links_.size()) + 1);
+    const long n = nextLink_++;
+    const std::string code = LinkCode(n);
     links_[code] = {url, validUntil};
+    if (n > static_cast<long>(options_.kept)) links_.erase(LinkCode(n - static_cast<long>(options_.kept)));
     return Text("sucesso:" + code);
 }
 

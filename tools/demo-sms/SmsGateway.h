@@ -32,7 +32,7 @@ struct SmsGatewayOptions {
     long credits = 1000;
     SmsFault fault = SmsFault::None; // for every request
     std::chrono::milliseconds slow{3000};
-    std::size_t keptMessages = 100000; // the oldest go beyond this
+    std::size_t kept = 10000; // messages and short links; the oldest go beyond this
     // Local time as "yyyy-mm-ddThh:mm:ss.zzz"; the machine's clock when empty.
     std::function<std::string()> now = {};
 };
@@ -91,6 +91,7 @@ private:
     bool stopping_ = false;
     long credits_;
     long nextId_ = 1;
+    long nextLink_ = 1;
     std::vector<SmsMessage> messages_;
     std::map<std::string, ShortLink, std::less<>> links_;
 };
