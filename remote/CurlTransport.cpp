@@ -1,4 +1,4 @@
-#include "core/Cp1252.h"
+#include "remote/CurlFailure.h"
 #include "remote/HttpTransport.h"
 #include "remote/RemoteError.h"
 
@@ -8,7 +8,6 @@
 #include <curl/curl.h>
 #include <memory>
 #include <string>
-#include <system_error>
 
 namespace orvalis {
 namespace {
@@ -24,23 +23,6 @@ void InitCurlOnce() {
 long Milliseconds(std::chrono::seconds limit) {
     constexpr std::chrono::seconds::rep kMax = LONG_MAX / 1000;
     return static_cast<long>(std::clamp<std::chrono::seconds::rep>(limit.count(), 0, kMax) * 1000);
-}
-
-// "host:port" of the URL, as the messages show it.
-std::string HostAndPort(const std::string& url, bool withPort) {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parts(curl_url(), &curl_url_cleanup);
-    char* host = nullptr;
-    char* port = nullptr;
-    if (!parts || curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(parts.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK)
-        return url;
-    std::string text = host;
-    curl_free(host);
-    if (withPort && curl_url_get(parts.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
-        text.append(":").append(port);
-        curl_free(port);
-    }
-    return text;
 }
 
 // The request headers of one call.
@@ -135,79 +117,14 @@ private:
         return bytes;
     }
 
-    bool RequestSent() const {
-        long requestBytes = 0;
-        curl_easy_getinfo(easy_.get(), CURLINFO_REQUEST_SIZE, &requestBytes);
-        return requestBytes > 0;
-    }
-
-    std::string Detail(CURLcode code) const {
-        const std::string text = error_[0] != '\0' ? error_.data() : curl_easy_strerror(code);
-        return " (" + Utf8ToCp1252(text) + ")";
-    }
-
     [[noreturn]] void ThrowFailure(CURLcode code, const std::string& url, std::chrono::seconds connectTimeout,
                                    std::chrono::seconds totalTimeout) const {
-        CURL* easy = easy_.get();
-        switch (code) {
-        case CURLE_COULDNT_RESOLVE_HOST:
-            throw RemoteError("Servidor n\xE3o encontrado: " + HostAndPort(url, false) + Detail(code));
-        case CURLE_COULDNT_CONNECT: {
-            long osError = 0;
-            curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
-            const std::string reason =
-                osError != 0
-                    ? " (" + Utf8ToCp1252(std::system_category().message(static_cast<int>(osError))) + ")"
-                    : Detail(code);
-            throw RemoteError("N\xE3o foi poss\xEDvel conectar a " + HostAndPort(url, true) + reason);
-        }
-        case CURLE_OPERATION_TIMEDOUT:
-            if (RequestSent())
-                throw RemoteError("Tempo esgotado aguardando o servidor (" +
-                                  std::to_string(totalTimeout.count()) + "s)");
-            throw RemoteError("Tempo esgotado ao conectar a " + HostAndPort(url, true) + " (" +
-                              std::to_string(connectTimeout.count()) + "s)");
-        case CURLE_PARTIAL_FILE:
-            throw RemoteError("Resposta incompleta do servidor" + Detail(code));
-        case CURLE_GOT_NOTHING:
-            throw RemoteError("O servidor fechou a conex\xE3o sem responder" + Detail(code));
-        case CURLE_RECV_ERROR:
-            throw RemoteError("Falha ao receber a resposta do servidor" + Detail(code));
-        case CURLE_SEND_ERROR:
-            throw RemoteError("Falha ao enviar a chamada ao servidor" + Detail(code));
-        case CURLE_WEIRD_SERVER_REPLY:
-        case CURLE_HTTP2:
-        case CURLE_HTTP2_STREAM:
-            throw RemoteError("Resposta do servidor fora do protocolo HTTP" + Detail(code));
-        case CURLE_BAD_CONTENT_ENCODING:
-            throw RemoteError("Resposta do servidor com compress\xE3o inv\xE1lida" + Detail(code));
-        case CURLE_PEER_FAILED_VERIFICATION:
-            throw RemoteError("Certificado do servidor n\xE3o confi\xE1vel" + Detail(code));
-        case CURLE_SSL_CONNECT_ERROR:
-            throw RemoteError("Falha na conex\xE3o segura com o servidor" + Detail(code));
-        case CURLE_SSL_ENGINE_NOTFOUND:
-        case CURLE_SSL_ENGINE_SETFAILED:
-        case CURLE_SSL_ENGINE_INITFAILED:
-        case CURLE_SSL_CERTPROBLEM:
-        case CURLE_SSL_CIPHER:
-        case CURLE_SSL_CACERT_BADFILE:
-            throw RemoteError("N\xE3o foi poss\xEDvel preparar a conex\xE3o segura" + Detail(code));
-        case CURLE_UNSUPPORTED_PROTOCOL:
-            // Also what a reply that is no HTTP at all gives, once the request has gone out.
-            if (RequestSent())
-                throw RemoteError("Resposta do servidor fora do protocolo HTTP" + Detail(code));
-            [[fallthrough]];
-        case CURLE_URL_MALFORMAT:
-            throw RemoteError("Endere\xE7o do servidor inv\xE1lido: " + url + Detail(code));
-        case CURLE_OUT_OF_MEMORY:
-            throw RemoteError("Mem\xF3ria insuficiente para a resposta do servidor");
-        case CURLE_WRITE_ERROR:
-            if (outOfMemory_) throw RemoteError("Mem\xF3ria insuficiente para a resposta do servidor");
-            break;
-        default:
-            break;
-        }
-        throw RemoteError("Falha na comunica\xE7\xE3o com o servidor" + Detail(code));
+        throw RemoteError(CurlFailureMessage(easy_.get(), {.code = code,
+                                                           .errorBuffer = error_.data(),
+                                                           .url = url,
+                                                           .connectTimeout = connectTimeout,
+                                                           .totalTimeout = totalTimeout,
+                                                           .outOfMemory = outOfMemory_}));
     }
 
     std::array<char, CURL_ERROR_SIZE> error_{};

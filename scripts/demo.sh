@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Starts the demo office on a free loopback port with a fresh database, prepares a client folder with
-# its settings and the demo accounts, and runs the client there. Without a display the client takes its
-# screenshot tour instead. Stopping the client stops the office.
+# Starts the demo office on a free loopback port with a fresh database and the demo SMS gateway beside
+# it, prepares a client folder with its settings and the demo accounts, and runs the client there.
+# Without a display the client takes its screenshot tour instead. Stopping the client stops both.
 #   ORVALIS_DEMO_ROOT  folder for the office, the client's files and the pictures (demo-data/)
 #   ORVALIS_BIN        folder of the programs (build/bin/)
 #   ORVALIS_DEMO_TOUR  when 1, take the tour even with a display
@@ -10,36 +10,58 @@ cd "$(dirname "$0")/.."
 root="${ORVALIS_DEMO_ROOT:-$PWD/demo-data}"
 bin="${ORVALIS_BIN:-$PWD/build/bin}"
 office="$root/office"
+sms="$root/sms"
 client="$root/client"
-for program in orvalis orvalis-demo-office; do
+for program in orvalis orvalis-demo-office orvalis-demo-sms; do
   if [ ! -x "$bin/$program" ]; then
     echo "The demo is not built yet: $bin/$program is missing (run 'make build')." >&2
     exit 1
   fi
 done
 
-rm -rf "$office" "$root/tour"
-mkdir -p "$office" "$client"
+rm -rf "$office" "$sms" "$root/tour"
+mkdir -p "$office" "$sms" "$client"
+servers=()
+trap 'for s in "${servers[@]}"; do kill "$s" 2>/dev/null || true; wait "$s" 2>/dev/null || true; done' EXIT
 "$bin/orvalis-demo-office" --db "$office/office.db" --port 0 >"$office/server.log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
+servers+=($!)
+"$bin/orvalis-demo-sms" --port 0 --links-port 0 --ca-out "$sms/ca.pem" >"$sms/server.log" 2>&1 &
+servers+=($!)
 
-url=""
-for _ in $(seq 1 300); do
-  url=$(sed -n 's/.*listening on \(http[^ ]*\).*/\1/p' "$office/server.log")
-  [ -n "$url" ] && break
-  if ! kill -0 "$server" 2>/dev/null; then
-    echo "The demo office did not start:" >&2
-    cat "$office/server.log" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
-[ -n "$url" ] || { echo "The demo office did not answer in 30 s." >&2; exit 1; }
+# The line a server prints once it listens; gives up when the server ends or after 30 s.
+listening_line() { # NAME LOG PID
+  for _ in $(seq 1 300); do
+    if grep -q "listening on" "$2"; then
+      grep -m1 "listening on" "$2"
+      return 0
+    fi
+    if ! kill -0 "$3" 2>/dev/null; then
+      echo "The $1 did not start:" >&2
+      cat "$2" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+  echo "The $1 did not answer in 30 s." >&2
+  return 1
+}
+line=$(listening_line "demo office" "$office/server.log" "${servers[0]}")
+url=$(sed -n 's/.*listening on \(http[^ ]*\).*/\1/p' <<<"$line")
 echo "Demo office: $url"
+line=$(listening_line "demo SMS gateway" "$sms/server.log" "${servers[1]}")
+sms_host=$(sed -n 's|.*listening on https://\([^/]*\)/.*|\1|p' <<<"$line")
+links_host=$(sed -n 's|.* and http://\([^/]*\)/.*|\1|p' <<<"$line")
+echo "Demo SMS gateway: https://$sms_host/api/ (links on http://$links_host/)"
 
 # The client's settings and saved accounts (Windows-1252, CR LF), as the client writes them.
-printf '[Servidor]\r\nURLRelay=%s\r\n[Variaveis]\r\nUltimo login=Administrador (DEMO)\r\n' "$url" >"$client/Orvalis.ini"
+{
+  printf '[Servidor]\r\nURLRelay=%s\r\n' "$url"
+  printf 'HostSMS=%s\r\nHostEncurtaURL=%s\r\n' "$sms_host" "$sms_host"
+  printf 'HostLinkCurto=%s\r\nHostConfirmacao=%s\r\n' "$links_host" "$links_host"
+  printf 'CertificadoCA=%s\r\n' "$sms/ca.pem"
+  printf '[Opcoes SMS]\r\nChave=DEMO\r\n'
+  printf '[Variaveis]\r\nUltimo login=Administrador (DEMO)\r\n'
+} >"$client/Orvalis.ini"
 {
   printf '"@@FILE VERSION@@","251"\r\n"@@TABLEDEF START@@"\r\n'
   printf '"Codigo=Integer,0,"""","""",10,Data,"""""\r\n'

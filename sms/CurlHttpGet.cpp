@@ -1,0 +1,129 @@
+#include "core/Cp1252.h"
+#include "remote/CurlFailure.h"
+#include "remote/RemoteError.h"
+#include "sms/HttpGet.h"
+
+#include <array>
+#include <curl/curl.h>
+#include <memory>
+#include <string>
+
+namespace orvalis {
+namespace {
+
+constexpr const char* kAccept = "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
+constexpr std::size_t kMaxBody = std::size_t{64} << 20; // far above any gateway answer
+
+void InitCurlOnce() {
+    static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (init != CURLE_OK)
+        throw RemoteError("N\xE3o foi poss\xEDvel iniciar a biblioteca de rede (" +
+                          std::string(curl_easy_strerror(init)) + ")");
+}
+
+bool IsHttps(const std::string& url) {
+    return url.size() >= 8 && SameText1252(url.substr(0, 8), "https://");
+}
+
+bool TlsBuiltIn() {
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    return info && (info->features & CURL_VERSION_SSL) != 0;
+}
+
+const char* const kTlsMissing = "Biblioteca SSL n\xE3o dispon\xEDvel para conex\xF5"
+                                "es seguras";
+
+class CurlHttpGet final : public HttpGet {
+public:
+    explicit CurlHttpGet(const HttpGetOptions& options)
+        : options_(options), easy_((InitCurlOnce(), curl_easy_init()), &curl_easy_cleanup) {
+        if (!easy_) throw RemoteError("N\xE3o foi poss\xEDvel iniciar a biblioteca de rede");
+        CURL* easy = easy_.get();
+        headers_ = curl_slist_append(nullptr, kAccept);
+        if (!headers_) throw RemoteError("Mem\xF3ria insuficiente para a chamada ao servidor");
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers_);
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, "Orvalis");
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!options_.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options_.caFile.c_str());
+        // Each request on a connection of its own, closed when the answer is in.
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.totalTimeout.count()));
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlHttpGet::Collect);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_.data());
+    }
+    CurlHttpGet(const CurlHttpGet&) = delete;
+    CurlHttpGet& operator=(const CurlHttpGet&) = delete;
+    ~CurlHttpGet() override {
+        easy_.reset();
+        curl_slist_free_all(headers_);
+    }
+
+    std::string get(const std::string& url) override {
+        if (IsHttps(url) && !TlsBuiltIn()) throw TlsUnavailableError(kTlsMissing);
+        const std::string wire = Cp1252ToUtf8(url);
+        CURL* easy = easy_.get();
+        curl_easy_setopt(easy, CURLOPT_URL, wire.c_str());
+        error_[0] = '\0';
+        outOfMemory_ = false;
+        tooLarge_ = false;
+        received_.clear();
+        const CURLcode code = curl_easy_perform(easy);
+        std::string body = std::move(received_);
+        received_ = std::string();
+        if (code != CURLE_OK) {
+            if (tooLarge_) throw RemoteError("Resposta do servidor grande demais");
+            if (code == CURLE_UNSUPPORTED_PROTOCOL && IsHttps(url) && !CurlRequestSent(easy))
+                throw TlsUnavailableError(kTlsMissing);
+            throw RemoteError(CurlFailureMessage(easy, {.code = code,
+                                                        .errorBuffer = error_.data(),
+                                                        .url = url,
+                                                        .connectTimeout = options_.connectTimeout,
+                                                        .totalTimeout = options_.totalTimeout,
+                                                        .outOfMemory = outOfMemory_}));
+        }
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 200 || status > 299)
+            throw RemoteError("O servidor respondeu com o erro HTTP " + std::to_string(status));
+        return body;
+    }
+
+private:
+    static std::size_t Collect(char* data, std::size_t size, std::size_t count, void* self) {
+        auto& client = *static_cast<CurlHttpGet*>(self);
+        const std::size_t bytes = size * count;
+        if (client.received_.size() + bytes > kMaxBody) {
+            client.tooLarge_ = true;
+            return 0;
+        }
+        try {
+            client.received_.append(data, bytes);
+        } catch (...) { // no exception may cross libcurl
+            client.outOfMemory_ = true;
+            return 0;
+        }
+        return bytes;
+    }
+
+    HttpGetOptions options_;
+    std::array<char, CURL_ERROR_SIZE> error_{};
+    std::string received_;
+    bool outOfMemory_ = false;
+    bool tooLarge_ = false;
+    curl_slist* headers_ = nullptr;
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy_;
+};
+
+} // namespace
+
+std::unique_ptr<HttpGet> MakeCurlHttpGet(const HttpGetOptions& options) {
+    return std::make_unique<CurlHttpGet>(options);
+}
+
+} // namespace orvalis

@@ -1,0 +1,185 @@
+#include "sms/TfrmSMS.h"
+
+#include "core/Cp1252.h"
+#include "core/Text.h"
+#include "remote/LoginState.h"
+#include "remote/RemoteError.h"
+#include "shell/TdlgOpcoes.h"
+#include "sms/Celular.h"
+#include "sms/MessageRules.h"
+#include "sms/QueryEncoding.h"
+
+namespace orvalis {
+namespace {
+
+// A gateway answer that is no XML at all (an error page, a proxy's notice) did not come from a send.
+constexpr const char* kRespostaInvalida = "Resposta inv\xE1lida do gateway de SMS";
+
+} // namespace
+
+TfrmSMS::TfrmSMS(Ui& ui, const LoginState& login, TdlgOpcoes& opcoes, SmsServidores servidores,
+                 std::unique_ptr<HttpGet> httpSMS, std::unique_ptr<HttpGet> httpEncurtaUrl)
+    : cmData(Today()), ui_(ui), login_(login), opcoes_(opcoes), servidores_(std::move(servidores)),
+      httpSMS_(std::move(httpSMS)), httpEncurtaUrl_(std::move(httpEncurtaUrl)) {}
+
+std::optional<std::string> TfrmSMS::LerXML(const std::string& corpo) {
+    xmlDocumento.reset();
+    if (!xmlDocumento.load_buffer(corpo.data(), corpo.size())) {
+        xmlDocumento.reset();
+        return std::nullopt;
+    }
+    const pugi::xml_node root = xmlDocumento.document_element();
+    if (!root) return std::nullopt;
+    const pugi::xml_node text = root.first_child();
+    const bool onlyText =
+        text && !text.next_sibling() && (text.type() == pugi::node_pcdata || text.type() == pugi::node_cdata);
+    return onlyText ? Utf8ToCp1252(text.value()) : std::string();
+}
+
+std::string TfrmSMS::LerRespostaXML(const std::string& corpo) {
+    return LerXML(corpo).value_or(std::string());
+}
+
+std::string TfrmSMS::Pedir(HttpGet& client, const std::string& url) {
+    WaitCursor wait(ui_);
+    return client.get(url);
+}
+
+void TfrmSMS::EncurtarURL(const std::string& url, DateTime validade, std::string& erro,
+                          std::string& linkCurto) {
+    erro.clear();
+    linkCurto.clear();
+    const std::string alvo = UpperCase1252(SubText(url, 1, 4)) == "HTTP" ? url : "http://" + url;
+    std::string resposta;
+    try {
+        resposta = LerRespostaXML(Pedir(
+            *httpEncurtaUrl_, "https://" + servidores_.encurtador + "/api/urlshort?apikey=" +
+                                  kApiKeyEncurtador + "&url=" + alvo + "&dtvalidade=" + FormatYmd(validade)));
+    } catch (const TlsUnavailableError&) {
+        return;
+    }
+    const std::string codigo = FieldAt(resposta, 2, ":");
+    if (FieldAt(resposta, 1, ":") != "sucesso")
+        erro = codigo;
+    else if (!codigo.empty()) // a success without a code has no link to offer
+        linkCurto = "http://" + servidores_.linkCurto + "/u/" + codigo;
+}
+
+std::string TfrmSMS::Confirmacao(const std::string& link, const std::string& texto, std::string_view macro,
+                                 const LinhaSMS& linha) {
+    if (opcoes_.Opcao("EncurtaURL") != "S" || UpperCase1252(texto).find(macro) == std::string::npos)
+        return link;
+    std::string erro;
+    std::string linkCurto;
+    EncurtarURL(link, linha.Data.value_or(DateTime()), erro, linkCurto);
+    return erro.empty() && !linkCurto.empty() ? linkCurto : link;
+}
+
+std::string TfrmSMS::MontarTextoEnvio(const std::string& texto, const std::string& telefone,
+                                      const LinhaSMS& linha) {
+    const std::string diaSemana = NomeDiaSemana(cmData);
+    const std::string base = "http://" + servidores_.confirmacao + "/agconfirma/" + DigitsOnly(login_.NS) +
+                             "/" + linha.NomeAgenda + "/";
+    const std::string simples =
+        Confirmacao(base + std::to_string(linha.CodAgendamento), texto, "@CONFIRMACAOSIMPLES", linha);
+    const std::string completo = base + CodigoComDigitos(linha.CodAgendamento) + "/" + telefone;
+    const std::string cancela = Confirmacao(completo, texto, "@CONFIRMACAOCANCELA", linha);
+    const std::string exclusao = Confirmacao(completo + "/EXC=S", texto, "@CONFIRMACAOEXCLUSAO", linha);
+
+    std::string out = texto;
+    const std::pair<const char*, std::string> macros[] = {
+        {"@PRIMEIRONOMEMEDICO", PrimeiroNomeMedico(linha.NomeMedico)},
+        {"@NOMEMEDICO", linha.NomeMedico},
+        {"@DATA", linha.Data ? FormatDate(*linha.Data) : std::string()},
+        {"@HORA", linha.HoraEx},
+        {"@PRIMEIRONOMEPACIENTE", FieldAt(linha.NomePaciente, 1, " ")},
+        {"@NOMEPACIENTE", linha.NomePaciente},
+        {"@ESPECIALIDADE", linha.Especialidade},
+        {"@CONFIRMACAOCANCELA", cancela},
+        {"@CONFIRMACAOEXCLUSAO", exclusao},
+        {"@CONFIRMACAOSIMPLES", simples},
+        {"@DIASEMANA", diaSemana},
+    };
+    for (const auto& [macro, value] : macros)
+        out = SubstituirMacro(out, macro, value);
+    return JuntarLinhas(FoldAccents(out));
+}
+
+std::string TfrmSMS::BaseGateway() {
+    return "https://" + servidores_.gateway + "/api/" + opcoes_.Opcao("Chave");
+}
+
+bool TfrmSMS::LerSaldoCreditos() {
+    try {
+        const std::string corpo = Pedir(*httpSMS_, BaseGateway() + "/balance");
+        edCredito = LerRespostaXML(corpo);
+        return true;
+    } catch (const TlsUnavailableError&) {
+        return false;
+    }
+}
+
+void TfrmSMS::acAtualizaCreditoExecute() {
+    try {
+        if (!LerSaldoCreditos() && !LerSaldoCreditos())
+            ui_.showMessage("Erro ao buscar saldo de cr\xE9"
+                            "ditos",
+                            Ui::MessageKind::Error);
+    } catch (const std::exception& failure) {
+        ui_.showMessage(failure.what(), Ui::MessageKind::Error);
+    }
+}
+
+std::string TfrmSMS::EnviarSMS(const std::string& remetente, const std::string& destinatario,
+                               const std::string& conteudo) {
+    const std::string sender = TrimText(remetente).empty() ? login_.NS : remetente;
+    try {
+        const std::string corpo =
+            Pedir(*httpSMS_, BaseGateway() + "/sendmessage?sender=" + sender + "&receivers=" + destinatario +
+                                 "&content=" + CodificarQuery(conteudo));
+        return LerXML(corpo).value_or(kRespostaInvalida);
+    } catch (const std::exception& failure) {
+        return failure.what();
+    }
+}
+
+void TfrmSMS::btTesteClick() {
+    const std::string destinatario =
+        NormalizarCelular(edNumeroTeste, std::string(TrimText(opcoes_.Opcao("DDDPadrao"))));
+    if (TrimText(edNumeroTeste).empty()) {
+        ui_.showMessage("N\xFAmero destino n\xE3o pode ser vazio", Ui::MessageKind::Warning);
+        return;
+    }
+    if (MemoMensagemTeste.empty()) {
+        ui_.showMessage("Mensagem n\xE3o pode ser vazio.", Ui::MessageKind::Warning);
+        return;
+    }
+    std::string conteudo = MemoMensagemTeste;
+    try {
+        if (MemoMensagemTeste.front() == '@') {
+            std::string erro;
+            EncurtarURL(MemoMensagemTeste.substr(1), Now(), erro, conteudo);
+            // Without a short link there is nothing to send: an empty message would still cost a credit.
+            if (!erro.empty() || conteudo.empty()) {
+                ui_.showMessage("Erro ao encurtar URL: " + (erro.empty() ? "nenhum link recebido" : erro),
+                                Ui::MessageKind::Error);
+                return;
+            }
+        }
+    } catch (const std::exception& failure) {
+        ui_.showMessage(failure.what(), Ui::MessageKind::Error);
+        return;
+    }
+    const std::string status = EnviarSMS(kRemetenteTeste, destinatario, conteudo);
+    if (EnviadoComSucesso(status))
+        ui_.showMessage("SMS enviado com sucesso para o numero: " + destinatario);
+    else
+        ui_.showMessage("Erro ao enviar SMS: " + status, Ui::MessageKind::Error);
+}
+
+std::string TfrmSMS::UrlRelatorioDetalhado(DateTime inicio, DateTime fim) {
+    return CodificarQuery(BaseGateway() + "/detailedreport?startDate=" + FormatIsoDate(inicio) +
+                          " 00:00:00&endDate=" + FormatIsoDate(fim) + " 23:59:59&delivered=all");
+}
+
+} // namespace orvalis
