@@ -1,5 +1,6 @@
 // Orvalis: the office's database from anywhere.
 #include "app/MainWindow.h"
+#include "app/MedicamentoView.h"
 #include "app/PacienteView.h"
 #include "app/QtUi.h"
 #include "app/Tour.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     MainWindow window(opcoes, dm.tbConta);
     window.registerView("frmPaciente",
                         [&dm, &ui](QWidget* parent) { return new PacienteView(dm, ui, parent); });
+    window.registerView("frmMedicamento", [&dm](QWidget* parent) { return new MedicamentoView(dm, parent); });
     TfrmPrincipal frmPrincipal(dm, login, ui, window, opcoes, folder);
     window.setLogic(frmPrincipal);
     ui.setParentWindow(&window);

@@ -40,6 +40,8 @@ echo "Demo office: $url"
 
 # The client's settings and saved accounts (Windows-1252, CR LF), as the client writes them.
 printf '[Servidor]\r\nURLRelay=%s\r\n[Variaveis]\r\nUltimo login=Administrador (DEMO)\r\n' "$url" >"$client/Orvalis.ini"
+# The medication and finance buttons are shown in the demo.
+printf '[Opcoes Geral]\r\nModulosExtras=S\r\n' >>"$client/Orvalis.ini"
 {
   printf '"@@FILE VERSION@@","251"\r\n"@@TABLEDEF START@@"\r\n'
   printf '"Codigo=Integer,0,"""","""",10,Data,"""""\r\n'
