@@ -76,8 +76,9 @@ void StartTour(MainWindow& window, const QString& folder) {
             if (!action->isEnabled() || !action->isVisible()) continue;
             window.trigger(name);
             camera->shoot(&window, QString(name).mid(2));
-            if (auto* paciente = window.mdi()->findChild<PacienteView*>())
-                ShowARecord(*paciente, window, *camera);
+            // The record once, right after the patient window opens.
+            auto* paciente = window.mdi()->findChild<PacienteView*>();
+            if (paciente && QString(name) == "acPaciente") ShowARecord(*paciente, window, *camera);
         }
         window.trigger("acOpcao");
         QApplication::quit();
