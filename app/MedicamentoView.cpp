@@ -171,7 +171,10 @@ MedicamentoView::MedicamentoView(TdmArquivo& dm, QWidget* parent) : QWidget(pare
         run([this] { logic_.tabNomesChange(); });
     });
     connect(model_, &TableModel::currentRowChanged, this, [this] { refreshDetails(); });
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { refreshDetails(); });
+    // The model resets once more when the logic's table goes with the window: nothing is left to show.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (model_->table()) refreshDetails();
+    });
 
     logic_.FormCreate();
     refresh();
