@@ -86,7 +86,8 @@ void MainWindow::buildToolbar() {
             action->setCheckable(true);
             views->addAction(action);
         }
-        if (a.name != "acSobre" && a.buttonVisible) bar->addAction(action);
+        // Every button sits on the bar; refresh() shows those the logic wants seen.
+        if (a.name != "acSobre") bar->addAction(action);
         const std::string name = a.name;
         connect(action, &QAction::triggered, this, [this, name] { trigger(name); });
     }
@@ -108,6 +109,7 @@ void MainWindow::refresh() {
     for (const auto& a : logic_->actions) {
         QAction* action = actions_.at(a.name);
         action->setEnabled(a.enabled);
+        if (a.name != "acSobre") action->setVisible(a.buttonVisible);
         if (action->isCheckable()) action->setChecked(!a.button.empty() && a.button == logic_->pressedButton);
     }
     status_->setText(ToQString(logic_->BarraStatus));

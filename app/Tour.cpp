@@ -102,7 +102,7 @@ void StartTour(MainWindow& window, const QString& folder) {
         for (const char* name : {"acPaciente", "acAgenda", "acTelefone", "acEspera", "acVisita", "acMensagem",
                                  "acMedicamento", "acFinanceiro", "acSMS"}) {
             QAction* action = window.qaction(name);
-            if (!action->isEnabled()) continue;
+            if (!action->isEnabled() || !action->isVisible()) continue;
             window.trigger(name);
             camera->shoot(&window, QString(name).mid(2));
             const QString shown(name);

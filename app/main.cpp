@@ -2,6 +2,7 @@
 #include "app/AgendaView.h"
 #include "app/EsperaView.h"
 #include "app/MainWindow.h"
+#include "app/MedicamentoView.h"
 #include "app/MensagemView.h"
 #include "app/PacienteView.h"
 #include "app/PatientWindowLink.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
                         [&dm, &ui](QWidget* parent) { return new TelefoneView(dm, ui, parent); });
     window.registerView("frmMensagem",
                         [&dm, &ui](QWidget* parent) { return new MensagemView(dm, ui, parent); });
+    window.registerView("frmMedicamento", [&dm](QWidget* parent) { return new MedicamentoView(dm, parent); });
     TfrmPrincipal frmPrincipal(dm, login, ui, window, opcoes, folder);
     pacientes = std::make_unique<PatientWindowLink>(window, frmPrincipal);
     window.registerView("frmAgenda", [&dm, &ui, &pacientes](QWidget* parent) {

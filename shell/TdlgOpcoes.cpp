@@ -32,7 +32,8 @@ TdlgOpcoes::TdlgOpcoes(Table& tbConta, Ui& ui, std::string folder)
     PropertyItem expiry = Item("WebServiceTimeout", "Tempo de expira\xE7\xE3o tarefa:", "20", Kind::Digits);
     expiry.hidden = true;
     InspectorGeral = {expiry,
-                      Item("ChecarNovasMensagens", "Checar novas mensagem ao entrar", "S", Kind::Check)};
+                      Item("ChecarNovasMensagens", "Checar novas mensagem ao entrar", "S", Kind::Check),
+                      Item("ModulosExtras", "Mostrar Medicamentos e Financeiro", "N", Kind::Check)};
 
     PropertyItem ddd = Item("DDDPadrao",
                             "C\xF3"

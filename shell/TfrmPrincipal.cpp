@@ -53,6 +53,7 @@ void TfrmPrincipal::FormActivate() {
     activated_ = true;
     opcoes_.activePage = TdlgOpcoes::ContasParaLogin;
     opcoes_.CarregarOpcoes();
+    MostrarModulosExtras();
     if (!LerTempoExpiracao()) return;
     RealizarLogin(dm_, login_, ui_, *this, SettingsPath(folder_), folder_);
 }
@@ -63,7 +64,10 @@ void TfrmPrincipal::Execute(std::string_view actionName) {
     if (a.name == "acLogin") {
         RealizarLogin(dm_, login_, ui_, *this, SettingsPath(folder_), folder_);
     } else if (a.name == "acOpcao") {
-        if (host_.ShowOptionsDialog() && opcoes_.GravarOpcoes()) LerTempoExpiracao();
+        if (host_.ShowOptionsDialog() && opcoes_.GravarOpcoes()) {
+            MostrarModulosExtras();
+            LerTempoExpiracao();
+        }
     } else if (a.name == "acSobre") {
         ui_.showMessage("Orvalis 1.0");
     } else if (a.name == "acSair") {
@@ -94,6 +98,12 @@ void TfrmPrincipal::AbrirPaciente() {
         host_.CreateChild("frmPaciente", false);
     }
     ui_.processEvents();
+}
+
+void TfrmPrincipal::MostrarModulosExtras() {
+    const bool mostrar = Opcao("ModulosExtras") == "S";
+    action("acMedicamento").buttonVisible = mostrar;
+    action("acFinanceiro").buttonVisible = mostrar;
 }
 
 bool TfrmPrincipal::LerTempoExpiracao() {

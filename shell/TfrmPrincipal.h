@@ -65,6 +65,9 @@ public:
     std::string Opcao(std::string_view key) override;
 
 private:
+    // The medication and finance buttons stay hidden unless the option "ModulosExtras" shows them.
+    void MostrarModulosExtras();
+
     TdmArquivo& dm_;
     LoginState& login_;
     Ui& ui_;

@@ -47,6 +47,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <memory>
 
 using namespace orvalis;
@@ -56,6 +57,7 @@ class AppTest : public QObject {
 private slots:
     void tableModelFollowsTheTable();
     void loginThroughTheDialogEnablesTheAllowedViewsAndOpensEachOnce();
+    void hiddenButtonsShowWhenTheLogicSaysSo();
     void rtfBecomesAFormattedDocument();
     void lineBreaksBecomeCrLf_data();
     void lineBreaksBecomeCrLf();
@@ -231,6 +233,36 @@ void AppTest::loginThroughTheDialogEnablesTheAllowedViewsAndOpensEachOnce() {
     window.mdi()->subWindowList().first()->showMinimized();
     window.qaction("acAgenda")->trigger();
     QVERIFY(!window.mdi()->subWindowList().first()->isMinimized());
+}
+
+void AppTest::hiddenButtonsShowWhenTheLogicSaysSo() {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/";
+    QtUi ui(false);
+    LoginState login;
+    TdmArquivo dm(ui, login,
+                  std::make_unique<ServicosSoap>(RelayEndpoint{}, std::make_unique<testing::FakeRelay>()));
+    TdlgOpcoes opcoes(dm.tbConta, ui, folder);
+    MainWindow window(opcoes, dm.tbConta);
+    TfrmPrincipal frm(dm, login, ui, window, opcoes, folder);
+    window.setLogic(frm);
+    auto* bar = window.findChild<QToolBar*>("Principal");
+    QVERIFY(bar);
+    auto shown = [&](const char* name) {
+        QAction* action = window.qaction(name);
+        return bar->actions().contains(action) && action->isVisible();
+    };
+    QVERIFY(shown("acPaciente"));
+    QVERIFY(!shown("acMedicamento"));
+    QVERIFY(!shown("acFinanceiro"));
+    QVERIFY(!shown("acBiblioteca"));
+
+    frm.action("acMedicamento").buttonVisible = true;
+    frm.action("acFinanceiro").buttonVisible = true;
+    window.refresh();
+    QVERIFY(shown("acMedicamento"));
+    QVERIFY(shown("acFinanceiro"));
+    QVERIFY(!shown("acBiblioteca"));
 }
 
 void AppTest::rtfBecomesAFormattedDocument() {

@@ -51,6 +51,7 @@ TEST_F(Opcoes, MissingSettingsGiveTheDefaultsAndKeysIgnoreLetterCase) {
     EXPECT_EQ(dialog.Opcao("ordemtelefones"), "3");
     EXPECT_EQ(dialog.Opcao("WebServiceTimeOut"), "20");
     EXPECT_EQ(dialog.Opcao("ChecarNovasMensagens"), "S");
+    EXPECT_EQ(dialog.Opcao("ModulosExtras"), "N");
     EXPECT_EQ(dialog.Opcao("Inexistente"), "");
 
     WriteFileAtomically(folder + "orvalis.ini",

@@ -173,5 +173,42 @@ TEST_F(Principal, DisabledViewsDoNothingAndTheOtherActionsDoTheirPart) {
     EXPECT_EQ(host.log.back(), "close main");
 }
 
+TEST_F(Principal, ExtraModulesShowTheMedicationAndFinanceButtonsWhichTheRightsStillEnable) {
+    struct Case {
+        std::string setting; // the line under [Opcoes Geral], "" for none
+        bool shown;
+    };
+    for (const Case& c : {Case{"", false}, Case{"ModulosExtras=N", false}, Case{"ModulosExtras=S", true},
+                          Case{"modulosextras=S", true}, Case{"ModulosExtras=s", false}}) {
+        SCOPED_TRACE(c.setting);
+        WriteFileAtomically(folder + "Orvalis.ini",
+                            "[Opcoes Geral]\nChecarNovasMensagens=N\nWebServiceTimeout=45\n" + c.setting +
+                                "\n");
+        TfrmPrincipal f(*dm, state, ui, host, *opcoes, folder);
+        f.RegisterView("frmMedicamento");
+        f.RegisterView("frmFinanceiro");
+        f.FormActivate();
+        EXPECT_EQ(f.action("acMedicamento").buttonVisible, c.shown);
+        EXPECT_EQ(f.action("acFinanceiro").buttonVisible, c.shown);
+        EXPECT_FALSE(f.action("acBiblioteca").buttonVisible);
+        // The administrator of an office of kind 1 may use both.
+        EXPECT_TRUE(f.action("acMedicamento").enabled);
+        EXPECT_TRUE(f.action("acFinanceiro").enabled);
+    }
+    // Shown or not, an office of kind 2 may use neither.
+    state.TipoCliente = 2;
+    frm->AplicarDireitos();
+    EXPECT_FALSE(frm->action("acMedicamento").enabled);
+    EXPECT_FALSE(frm->action("acFinanceiro").enabled);
+
+    // Ticked in the options dialog, the buttons show once it is confirmed.
+    frm->FormActivate();
+    EXPECT_FALSE(frm->action("acMedicamento").buttonVisible);
+    opcoes->FindItem("ModulosExtras")->value = "S";
+    frm->Execute("acOpcao");
+    EXPECT_TRUE(frm->action("acMedicamento").buttonVisible);
+    EXPECT_TRUE(frm->action("acFinanceiro").buttonVisible);
+}
+
 } // namespace
 } // namespace orvalis
