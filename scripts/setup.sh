@@ -7,7 +7,7 @@ packages=(
   clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libssl-dev libpugixml-dev libcpp-httplib-dev libjpeg62-turbo-dev libsqlite3-dev libsimpleini-dev
-  qt6-base-dev libgl-dev fonts-dejavu-core
+  qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation poppler-utils
 )
 
 bash "$(dirname "$0")/apt-install.sh" setup "${packages[@]}"

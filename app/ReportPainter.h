@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/DateTime.h"
+#include "sms/ReportLayout.h"
+
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace orvalis {
+
+class Table;
+
+// A report ready to draw: its layout, its pages and where its field values come from.
+struct ReportDocument {
+    ReportLayout layout;
+    std::vector<ReportPage> pages;
+    // The text of a field of a record (Windows-1252).
+    std::function<std::string(std::size_t record, const std::string& field)> value;
+    DateTime printedAt;
+};
+
+// The report over the records of a table, in its visible order.
+ReportDocument ReportOverTable(ReportLayout layout, const Table& table, DateTime printedAt);
+
+// Draws one page (from 0) on a painter whose device is a whole page, margins included.
+void PaintReportPage(QPainter& painter, const ReportDocument& report, std::size_t page);
+// Draws every page on a paged device (a printer, a PDF), A4 without margins of its own; false when
+// the device cannot be drawn on (a file that cannot be written).
+bool PrintReport(QPagedPaintDevice& device, const ReportDocument& report);
+// Writes the report as a PDF file; false when the file cannot be written.
+bool SaveReportPdf(const QString& path, const ReportDocument& report);
+
+} // namespace orvalis
