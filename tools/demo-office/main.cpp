@@ -2,25 +2,21 @@
 
 #include "DemoOfficeServer.h"
 #include "OfficeDatabase.h"
+#include "OfficeGenerator.h"
 #include "RelayService.h"
 #include "core/ConversionError.h"
 #include "core/DateTime.h"
+#include "tools/common/StopOnSignal.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
-#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
-#include <pthread.h>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
-
-#include "OfficeGenerator.h"
 
 namespace {
 
@@ -95,31 +91,13 @@ int main(int argc, char** argv) {
         }
 
         // Signals go to one waiting thread, which stops the server cleanly.
-        sigset_t signals;
-        sigemptyset(&signals);
-        sigaddset(&signals, SIGINT);
-        sigaddset(&signals, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-        std::signal(SIGPIPE, SIG_IGN);
+        demo::StopOnSignal stopOnSignal;
 
         demo::OfficeDatabase database(path);
         demo::RelayService relay(database, service);
         demo::DemoOfficeServer http(relay, server);
-        std::atomic<bool> done = false;
-        std::thread waiter([&] {
-            int received = 0;
-            sigwait(&signals, &received);
-            // A stop before the loop has started would be lost: repeat it until the loop ends.
-            while (!done) {
-                http.stop();
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        });
         std::cout << "orvalis-demo-office listening on " << http.url() << std::endl;
-        http.run();
-        done = true;
-        pthread_kill(waiter.native_handle(), SIGTERM); // when the loop ended on its own
-        waiter.join();
+        stopOnSignal.Serve(http);
         std::cerr << "orvalis-demo-office stopped\n";
     } catch (const std::exception& error) {
         std::cerr << "orvalis-demo-office: " << error.what() << "\n";

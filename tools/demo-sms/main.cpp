@@ -3,21 +3,18 @@
 #include "DemoCertificate.h"
 #include "DemoSmsServer.h"
 #include "SmsGateway.h"
+#include "tools/common/StopOnSignal.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
-#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
-#include <pthread.h>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace {
 
@@ -132,32 +129,14 @@ int main(int argc, char** argv) {
         if (options.contains("--ca-out")) WriteFile(std::string(options["--ca-out"]), server.certificatePem);
 
         // Signals go to one waiting thread, which stops the server cleanly.
-        sigset_t signals;
-        sigemptyset(&signals);
-        sigaddset(&signals, SIGINT);
-        sigaddset(&signals, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-        std::signal(SIGPIPE, SIG_IGN);
+        demo::StopOnSignal stopOnSignal;
 
         demo::SmsGateway gateway(gatewayOptions);
         demo::DemoSmsServer http(gateway, server);
-        std::atomic<bool> done = false;
-        std::thread waiter([&] {
-            int received = 0;
-            sigwait(&signals, &received);
-            // A stop before the loop has started would be lost: repeat it until the loop ends.
-            while (!done) {
-                http.stop();
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        });
         std::cout << "orvalis-demo-sms listening on https://" << http.host() << "/api/";
         if (http.linksPort() >= 0) std::cout << " and http://" << http.linksHost() << "/";
         std::cout << std::endl;
-        http.run();
-        done = true;
-        pthread_kill(waiter.native_handle(), SIGTERM); // when the loop ended on its own
-        waiter.join();
+        stopOnSignal.Serve(http);
         std::cerr << "orvalis-demo-sms stopped\n";
     } catch (const std::exception& error) {
         std::cerr << "orvalis-demo-sms: " << error.what() << "\n";
