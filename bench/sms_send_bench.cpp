@@ -9,6 +9,7 @@
 #include "core/FileIo.h"
 #include "core/Ui.h"
 #include "data/Table.h"
+#include "remote/Arquivo.h"
 #include "remote/LoginState.h"
 #include "shell/TdlgOpcoes.h"
 #include "sms/MessageRules.h"
@@ -68,13 +69,13 @@ struct Setup {
         opcoes.FindItem("Chave")->value = "DEMO";
         opcoes.FindItem("EncurtaURL")->value.assign(1, 'S');
         const HttpGetOptions http{.caFile = caFile()};
-        frm = std::make_unique<TfrmSMS>(ui, login, opcoes,
+        frm = std::make_unique<TfrmSMS>(dm, opcoes,
                                         SmsServidores{.gateway = server.host(),
                                                       .encurtador = server.host(),
                                                       .linkCurto = server.linksHost(),
                                                       .confirmacao = server.linksHost(),
                                                       .arquivoCA = caFile()},
-                                        MakeCurlHttpGet(http), MakeCurlHttpGet(http));
+                                        MakeCurlHttpGet(http), MakeCurlHttpGet(http), folder);
     }
     ~Setup() {
         server.stop();
@@ -95,6 +96,7 @@ struct Setup {
     std::thread thread;
     NullUi ui;
     LoginState login;
+    TdmArquivo dm{ui, login, std::make_unique<ServicosSoap>(RelayEndpoint{})};
     Table tbConta;
     TdlgOpcoes opcoes{tbConta, ui, "/nonexistent/"};
     std::unique_ptr<TfrmSMS> frm;
