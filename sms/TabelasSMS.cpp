@@ -40,8 +40,9 @@ void DeclareSMSFields(Table& t) {
                    {"Telefone", kText, 15, "Telefone 1", 15, true},
                    {"Telefone2", kText, 15, "Telefone 2", 15, true},
                    {"Tipo", kText, 15, "Tipo", 15, true},
-                   {"CodAgendamento", FieldType::Integer, 0, "C\xF3"
-                                                             "digo",
+                   {"CodAgendamento", FieldType::Integer, 0,
+                    "C\xF3"
+                    "digo",
                     10, true},
                    {"SucessoString", kText, 3, "Sucesso", 3, true, kCalc},
                    {"CodPaciente", FieldType::Integer, 0, "", 10, false},
@@ -67,20 +68,24 @@ void DeclareEnvioFields(Table& t) {
                    {"QuantidadeCaracteres", FieldType::Integer, 0, "Tam.", 4, true, kCalc},
                    {"SucessoString", kText, 3, "Sucesso", 3, true, kCalc},
                    {"StatusEnvio", FieldType::Memo, 0, "Status", 32, true},
-                   {"Creditos", FieldType::Integer, 0, "Cr\xE9"
-                                                      "ditos",
+                   {"Creditos", FieldType::Integer, 0,
+                    "Cr\xE9"
+                    "ditos",
                     10, false, kCalc},
                    {"Sucesso", kText, 1, "", 1, false},
                    {"Data", FieldType::Date, 0, "DataAgenda", 10, false},
                    {"Hora", kText, 5, "HoraAgenda", 5, false},
-                   {"NomeMedico", kText, 40, "M\xE9"
-                                             "dico",
+                   {"NomeMedico", kText, 40,
+                    "M\xE9"
+                    "dico",
                     25, false},
-                   {"CodPaciente", FieldType::Integer, 0, "C\xF3"
-                                                          "d paciente",
+                   {"CodPaciente", FieldType::Integer, 0,
+                    "C\xF3"
+                    "d paciente",
                     10, false},
-                   {"CodAgendamento", FieldType::Integer, 0, "C\xF3"
-                                                             "digo agendamento",
+                   {"CodAgendamento", FieldType::Integer, 0,
+                    "C\xF3"
+                    "digo agendamento",
                     10, false},
                    {"NomeConvenio", kText, 30, "", 30, false},
                    {"Telefone", kText, 15, "", 15, false},

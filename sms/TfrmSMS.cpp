@@ -18,8 +18,8 @@ constexpr const char* kRespostaInvalida = "Resposta inv\xE1lida do gateway de SM
 
 } // namespace
 
-TfrmSMS::TfrmSMS(TdmArquivo& dm, TdlgOpcoes& opcoes, SmsServidores servidores, std::unique_ptr<HttpGet> httpSMS,
-                 std::unique_ptr<HttpGet> httpEncurtaUrl, std::string pasta)
+TfrmSMS::TfrmSMS(TdmArquivo& dm, TdlgOpcoes& opcoes, SmsServidores servidores,
+                 std::unique_ptr<HttpGet> httpSMS, std::unique_ptr<HttpGet> httpEncurtaUrl, std::string pasta)
     : cmData(Today()), dm_(dm), ui_(dm.ui()), login_(dm.login()), opcoes_(opcoes),
       servidores_(std::move(servidores)), httpSMS_(std::move(httpSMS)),
       httpEncurtaUrl_(std::move(httpEncurtaUrl)), pasta_(std::move(pasta)) {

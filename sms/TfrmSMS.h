@@ -34,7 +34,8 @@ public:
     static constexpr const char* kApiKeyEncurtador = "Kq3vN8tRw2Lm5Xz9Pb4Hc7Jd1Fg6Ys0Ua8Ve3Wn5Tq2M";
     static constexpr const char* kTodos = "Todos";
     static constexpr const char* kArquivoLog = "LogSMS.log";
-    static constexpr std::array<const char*, 3> kTitulosResumo = {"Andamento", "Total erros", "Total enviados"};
+    static constexpr std::array<const char*, 3> kTitulosResumo = {"Andamento", "Total erros",
+                                                                  "Total enviados"};
     static constexpr std::array<const char*, 18> kHorarios = {
         "08:00", "08:30", "09:30", "10:00", "11:30", "12:00", "12:30", "13:00", "13:30",
         "14:00", "14:30", "15:00", "15:30", "16:00", "16:30", "17:00", "17:30", "18:00"};
@@ -54,7 +55,7 @@ public:
             std::unique_ptr<HttpGet> httpEncurtaUrl, std::string pasta);
 
     // Controls.
-    DateTime cmData;                 // "Data agendamentos para envio"
+    DateTime cmData; // "Data agendamentos para envio"
     std::vector<ItemAgenda> ListaAgenda;
     int ListaAgendaIndex = -1;
     Table tbSMS{"tbSMS"};     // the send list
@@ -64,7 +65,8 @@ public:
     bool PanelProgressoVisivel = false;
     int BarraProgressoMax = 0;
     int BarraProgressoPos = 0;
-    std::array<std::string, 3> gridResumo; // the second column of "Andamento", "Total erros", "Total enviados"
+    std::array<std::string, 3>
+        gridResumo; // the second column of "Andamento", "Total erros", "Total enviados"
     Acao acEnviaSMS;
     Acao acPreparaListaEnvio;
     Acao acCancelar{false};

@@ -64,10 +64,7 @@ void TfrmSMS::DeclararTabelas() {
 void TfrmSMS::tbSMSCalcFields(Table& t) {
     t.fieldByName("HoraEx").setAsString(HoraEx(t.fieldByName("Hora").asString()));
     const std::string sucesso = t.fieldByName("Sucesso").asString();
-    t.fieldByName("SucessoString")
-        .setAsString(sucesso == "S"   ? "Sim"
-                     : sucesso == "N" ? "N\xE3o"
-                                      : "");
+    t.fieldByName("SucessoString").setAsString(sucesso == "S" ? "Sim" : sucesso == "N" ? "N\xE3o" : "");
 }
 
 void TfrmSMS::tbEnvioCalcFields(Table& t) {
@@ -194,8 +191,8 @@ std::string TfrmSMS::BuscarAgendamentosSMS() {
     try {
         const std::string data = FormatDate(cmData);
         result = dm_.servicos().ConsumidorAgendaObterAgendamentosParaSMS(
-            login_.NS, login_.Usuario, std::string(TdmArquivo::kPWD), std::string(TdmArquivo::kOrigem), agendas,
-            data, data, "", "", 1, dm_.taskExpiry());
+            login_.NS, login_.Usuario, std::string(TdmArquivo::kPWD), std::string(TdmArquivo::kOrigem),
+            agendas, data, data, "", "", 1, dm_.taskExpiry());
     } catch (const std::exception&) {
         result.reset();
     }
@@ -369,8 +366,9 @@ void TfrmSMS::ProcessarEnvio() {
     } catch (...) {
         falha = std::current_exception();
     }
-    gridResumo[0] = CancelarEnvio ? std::string("Cancelado")
-                                  : "Processo finalizado \xE0s " + FormatDateTime("hh:nn:ss dd/mm/yyyy", agora());
+    gridResumo[0] = CancelarEnvio
+                        ? std::string("Cancelado")
+                        : "Processo finalizado \xE0s " + FormatDateTime("hh:nn:ss dd/mm/yyyy", agora());
     EscreverContagem(erros, enviadas);
     FinalizarEnvio();
     GravarLog();
