@@ -402,11 +402,14 @@ void TfrmSMS::btnCancelarClick() {
     if (acCancelar.enabled) CancelarEnvio = true;
 }
 
+// The log and the marks stay as the run writes them until it ends.
 void TfrmSMS::acLimpaLogExecute() {
+    if (envioEmCurso_) return;
     tbEnvio.emptyTable();
 }
 
 void TfrmSMS::acCarregarUltimoLogExecute() {
+    if (envioEmCurso_) return;
     if (!std::filesystem::exists(CaminhoLog())) {
         ui_.showMessage("Nenhum arquivo dispon\xEDvel");
         return;
@@ -423,6 +426,7 @@ void TfrmSMS::acCarregarUltimoLogExecute() {
 }
 
 void TfrmSMS::acMarcaAgendamentosErroLogExecute() {
+    if (envioEmCurso_) return;
     if (!tbSMS.isOpen()) {
         ui_.showMessage("Nenhum agendamento encontrado");
         return;
