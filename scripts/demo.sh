@@ -59,7 +59,7 @@ echo "Demo SMS gateway: https://$sms_host/api/ (links on http://$links_host/)"
   printf 'HostSMS=%s\r\nHostEncurtaURL=%s\r\n' "$sms_host" "$sms_host"
   printf 'HostLinkCurto=%s\r\nHostConfirmacao=%s\r\n' "$links_host" "$links_host"
   printf 'CertificadoCA=%s\r\n' "$sms/ca.pem"
-  printf '[Opcoes SMS]\r\nChave=DEMO\r\n'
+  printf '[Opcoes SMS]\r\nChave=DEMO\r\nDDDPadrao=11\r\n'
   printf '[Variaveis]\r\nUltimo login=Administrador (DEMO)\r\n'
 } >"$client/Orvalis.ini"
 {
