@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/MensagemView.h"
 #include "app/PacienteView.h"
+#include "app/SmsView.h"
 #include "app/TelefoneView.h"
 
 #include <QAction>
@@ -87,6 +88,15 @@ void ReadAMessage(MensagemView& view, Camera& camera) {
     logic.mostrarLerMensagem = show;
 }
 
+// The SMS window after tomorrow's reminders went to the demo gateway.
+void SendReminders(SmsView& view, MainWindow& window, Camera& camera) {
+    view.logic().acAmanhaExecute();
+    view.logic().acPreparaListaEnvioExecute();
+    view.logic().acEnviaSMSExecute();
+    view.refresh();
+    camera.shoot(&window, "SMS-envio");
+}
+
 } // namespace
 
 void StartTour(MainWindow& window, const QString& folder) {
@@ -112,6 +122,8 @@ void StartTour(MainWindow& window, const QString& folder) {
                 ShowAContact(*telefone, window, *camera);
             if (auto* mensagem = window.mdi()->findChild<MensagemView*>(); mensagem && shown == "acMensagem")
                 ReadAMessage(*mensagem, *camera);
+            if (auto* sms = window.mdi()->findChild<SmsView*>(); sms && shown == "acSMS")
+                SendReminders(*sms, window, *camera);
         }
         window.trigger("acOpcao");
         QApplication::quit();

@@ -7,6 +7,7 @@
 #include "app/PacienteView.h"
 #include "app/PatientWindowLink.h"
 #include "app/QtUi.h"
+#include "app/SmsView.h"
 #include "app/TelefoneView.h"
 #include "app/Tour.h"
 #include "app/VisitaView.h"
@@ -69,6 +70,10 @@ int main(int argc, char** argv) {
     pacientes = std::make_unique<PatientWindowLink>(window, frmPrincipal);
     window.registerView("frmAgenda", [&dm, &ui, &pacientes](QWidget* parent) {
         return new AgendaView(dm, ui, *pacientes, parent);
+    });
+    window.registerView("frmSMS", [&dm, &opcoes, &folder, &window](QWidget* parent) {
+        return new SmsView(
+            dm, opcoes, folder, [&window] { return window.ShowOptionsDialog(); }, parent);
     });
     window.setLogic(frmPrincipal);
     ui.setParentWindow(&window);

@@ -6,14 +6,17 @@
 #include "DemoCertificate.h"
 #include "DemoSmsServer.h"
 #include "SmsGateway.h"
+#include "core/Cp1252.h"
 #include "core/FileIo.h"
 #include "core/Ui.h"
 #include "data/Table.h"
+#include "remote/Arquivo.h"
 #include "remote/LoginState.h"
 #include "shell/TdlgOpcoes.h"
 #include "sms/MessageRules.h"
 #include "sms/QueryEncoding.h"
 #include "sms/TfrmSMS.h"
+#include "support/FakeRelay.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -68,13 +71,13 @@ struct Setup {
         opcoes.FindItem("Chave")->value = "DEMO";
         opcoes.FindItem("EncurtaURL")->value.assign(1, 'S');
         const HttpGetOptions http{.caFile = caFile()};
-        frm = std::make_unique<TfrmSMS>(ui, login, opcoes,
+        frm = std::make_unique<TfrmSMS>(dm, opcoes,
                                         SmsServidores{.gateway = server.host(),
                                                       .encurtador = server.host(),
                                                       .linkCurto = server.linksHost(),
                                                       .confirmacao = server.linksHost(),
                                                       .arquivoCA = caFile()},
-                                        MakeCurlHttpGet(http), MakeCurlHttpGet(http));
+                                        MakeCurlHttpGet(http), MakeCurlHttpGet(http), folder);
     }
     ~Setup() {
         server.stop();
@@ -95,6 +98,7 @@ struct Setup {
     std::thread thread;
     NullUi ui;
     LoginState login;
+    TdmArquivo dm{ui, login, std::make_unique<ServicosSoap>(RelayEndpoint{})};
     Table tbConta;
     TdlgOpcoes opcoes{tbConta, ui, "/nonexistent/"};
     std::unique_ptr<TfrmSMS> frm;
@@ -174,6 +178,110 @@ void BM_RawCurlGetNewHandle(benchmark::State& state) {
 }
 BENCHMARK(BM_RawCurlGetNewHandle)->Unit(benchmark::kMicrosecond);
 
+// A whole run of 1,000 reminders: the send list from a relay in memory, each text with its three
+// confirmation links shortened (three shortening requests and one send per message, each on a new
+// HTTPS connection), the send log written at the end.
+constexpr int kLembretes = 1000;
+
+// Passes each request on and keeps its URL, so the peer can replay the very same requests.
+class RecordingHttpGet : public HttpGet {
+public:
+    RecordingHttpGet(std::unique_ptr<HttpGet> inner, std::vector<std::string>& urls)
+        : inner_(std::move(inner)), urls_(urls) {}
+    std::string get(const std::string& url) override {
+        urls_.push_back(Cp1252ToUtf8(url));
+        return inner_->get(url);
+    }
+
+private:
+    std::unique_ptr<HttpGet> inner_;
+    std::vector<std::string>& urls_;
+};
+
+struct RunSetup {
+    explicit RunSetup(Setup& shared) : setup(shared) {
+        auto transport = std::make_unique<testing::FakeRelay>();
+        transport->handler = [](const testing::FakeRelay::Request& r) {
+            if (r.operation == "ConsumidorAgendaObterListaAgendasUsuario")
+                return testing::FakeRelay::Answer{.tipoResultado = 0, .resultado = "Agendas\r\nDRAANA\r\n"};
+            std::string text = "NomeAgenda,STRING,8|Data,DATE,0|Hora,STRING,5|NomePaciente,STRING,50|"
+                               "Telefone,STRING,15|CodAgendamento,INTEGER,0";
+            for (int i = 0; i < kLembretes; ++i)
+                text += "\r\nDRAANA|05/03/2026|" + std::to_string(10 + i % 9) + ":" +
+                        std::to_string(10 + i % 50) + "|Paciente " + std::to_string(i) + " da Silva|9" +
+                        std::to_string(87000000 + i) + "|" + std::to_string(1000 + i);
+            return testing::FakeRelay::Answer{.resultadoByteArray = text};
+        };
+        dm = std::make_unique<TdmArquivo>(
+            setup.ui, setup.login, std::make_unique<ServicosSoap>(RelayEndpoint{}, std::move(transport)));
+        opcoes.FindItem("Chave")->value = "DEMO";
+        opcoes.FindItem("DDDPadrao")->value = "11";
+        opcoes.FindItem("EncurtaURL")->value.assign(1, 'S');
+        opcoes.FindItem("TEXTOENVIO")->value = "@PRIMEIRONOMEPACIENTE, consulta com @NOMEMEDICO em @DATA as "
+                                               "@HORA. Confirme: @CONFIRMACAOSIMPLES "
+                                               "Cancele: @CONFIRMACAOCANCELA Desmarque: @CONFIRMACAOEXCLUSAO";
+        const HttpGetOptions http{.caFile = setup.caFile()};
+        frm = std::make_unique<TfrmSMS>(*dm, opcoes,
+                                        SmsServidores{.gateway = setup.server.host(),
+                                                      .encurtador = setup.server.host(),
+                                                      .linkCurto = setup.server.linksHost(),
+                                                      .confirmacao = setup.server.linksHost(),
+                                                      .arquivoCA = setup.caFile()},
+                                        std::make_unique<RecordingHttpGet>(MakeCurlHttpGet(http), urls),
+                                        std::make_unique<RecordingHttpGet>(MakeCurlHttpGet(http), urls),
+                                        setup.folder);
+        frm->FormCreate();
+        frm->acPreparaListaEnvioExecute();
+    }
+
+    Setup& setup;
+    std::unique_ptr<TdmArquivo> dm;
+    Table tbConta;
+    TdlgOpcoes opcoes{tbConta, setup.ui, "/nonexistent/"};
+    std::vector<std::string> urls;
+    std::unique_ptr<TfrmSMS> frm;
+};
+
+RunSetup& SharedRun() {
+    static RunSetup run(Shared());
+    return run;
+}
+
+void BM_ProcessarEnvio1000(benchmark::State& state) {
+    RunSetup& run = SharedRun();
+    if (run.frm->tbSMS.recordCount() != kLembretes) state.SkipWithError("the send list was not prepared");
+    for (auto _ : state) {
+        run.urls.clear();
+        run.frm->acLimpaLogExecute();
+        run.frm->ProcessarEnvio();
+        if (run.frm->gridResumo[2] != std::to_string(kLembretes) + " enviadas")
+            state.SkipWithError(run.frm->gridResumo[1].c_str());
+    }
+    state.counters["requests"] = static_cast<double>(run.urls.size());
+}
+BENCHMARK(BM_ProcessarEnvio1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The peer: the same requests of the last run, replayed with libcurl alone on one kept handle, a new
+// connection each.
+void BM_RawCurlRun1000(benchmark::State& state) {
+    RunSetup& run = SharedRun();
+    if (run.urls.empty()) {
+        run.frm->ProcessarEnvio();
+    }
+    const std::vector<std::string> urls = run.urls;
+    CURL* easy = NewHandle(urls.front(), run.setup.caFile());
+    for (auto _ : state) {
+        for (const std::string& url : urls) {
+            curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+            const CURLcode code = curl_easy_perform(easy);
+            if (code != CURLE_OK) state.SkipWithError(curl_easy_strerror(code));
+        }
+    }
+    curl_easy_cleanup(easy);
+    state.counters["requests"] = static_cast<double>(urls.size());
+}
+BENCHMARK(BM_RawCurlRun1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // Prints the usual table, then each benchmark against the raw libcurl peer.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -186,13 +294,26 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         const auto peer = times_.find("BM_RawCurlGet");
-        if (peer == times_.end()) return;
-        std::printf(
-            "\nPer message, against a bare libcurl GET of the same send (kept handle, new connection):\n");
-        for (const auto& [name, time] : times_)
-            std::printf("  %-24s wall %8.1f us (%.2fx)   client CPU %8.1f us (%.2fx)\n", name.c_str(),
-                        time.first, time.first / peer->second.first, time.second,
-                        time.second / peer->second.second);
+        if (peer != times_.end()) {
+            std::printf("\nPer message, against a bare libcurl GET of the same send (kept handle, new "
+                        "connection):\n");
+            for (const auto& [name, time] : times_)
+                if (name.find("1000") == std::string::npos)
+                    std::printf("  %-24s wall %8.1f us (%.2fx)   client CPU %8.1f us (%.2fx)\n", name.c_str(),
+                                time.first, time.first / peer->second.first, time.second,
+                                time.second / peer->second.second);
+        }
+        const auto run = times_.find("BM_ProcessarEnvio1000/iterations:2");
+        const auto runPeer = times_.find("BM_RawCurlRun1000/iterations:2");
+        if (run != times_.end() && runPeer != times_.end())
+            std::printf(
+                "\nA run of %d reminders: %.0f ms (%.0f us a message, client CPU %.0f us a message);\n"
+                "the same requests with bare libcurl: %.0f ms (%.0f us a message, client CPU %.0f us);"
+                " ratio %.2fx wall, %.2fx client CPU\n",
+                kLembretes, run->second.first, run->second.first * 1000 / kLembretes,
+                run->second.second * 1000 / kLembretes, runPeer->second.first,
+                runPeer->second.first * 1000 / kLembretes, runPeer->second.second * 1000 / kLembretes,
+                run->second.first / runPeer->second.first, run->second.second / runPeer->second.second);
     }
 
 private:

@@ -61,7 +61,7 @@ echo "Demo SMS gateway: https://$sms_host/api/ (links on http://$links_host/)"
   printf 'CertificadoCA=%s\r\n' "$sms/ca.pem"
   # The medication and finance buttons are shown in the demo.
   printf '[Opcoes Geral]\r\nModulosExtras=S\r\n'
-  printf '[Opcoes SMS]\r\nChave=DEMO\r\n'
+  printf '[Opcoes SMS]\r\nChave=DEMO\r\nDDDPadrao=11\r\n'
   printf '[Variaveis]\r\nUltimo login=Administrador (DEMO)\r\n'
 } >"$client/Orvalis.ini"
 {

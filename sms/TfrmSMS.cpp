@@ -2,6 +2,7 @@
 
 #include "core/Cp1252.h"
 #include "core/Text.h"
+#include "remote/Arquivo.h"
 #include "remote/LoginState.h"
 #include "remote/RemoteError.h"
 #include "shell/TdlgOpcoes.h"
@@ -17,10 +18,13 @@ constexpr const char* kRespostaInvalida = "Resposta inv\xE1lida do gateway de SM
 
 } // namespace
 
-TfrmSMS::TfrmSMS(Ui& ui, const LoginState& login, TdlgOpcoes& opcoes, SmsServidores servidores,
-                 std::unique_ptr<HttpGet> httpSMS, std::unique_ptr<HttpGet> httpEncurtaUrl)
-    : cmData(Today()), ui_(ui), login_(login), opcoes_(opcoes), servidores_(std::move(servidores)),
-      httpSMS_(std::move(httpSMS)), httpEncurtaUrl_(std::move(httpEncurtaUrl)) {}
+TfrmSMS::TfrmSMS(TdmArquivo& dm, TdlgOpcoes& opcoes, SmsServidores servidores,
+                 std::unique_ptr<HttpGet> httpSMS, std::unique_ptr<HttpGet> httpEncurtaUrl, std::string pasta)
+    : cmData(Today()), dm_(dm), ui_(dm.ui()), login_(dm.login()), opcoes_(opcoes),
+      servidores_(std::move(servidores)), httpSMS_(std::move(httpSMS)),
+      httpEncurtaUrl_(std::move(httpEncurtaUrl)), pasta_(std::move(pasta)) {
+    DeclararTabelas();
+}
 
 std::optional<std::string> TfrmSMS::LerXML(const std::string& corpo) {
     xmlDocumento.reset();

@@ -2,34 +2,130 @@
 
 #include "core/DateTime.h"
 #include "core/Ui.h"
+#include "data/Table.h"
 #include "sms/Composicao.h"
 #include "sms/HttpGet.h"
 #include "sms/SmsServidores.h"
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
+#include <vector>
 
 namespace orvalis {
 
 struct LoginState;
 class TdlgOpcoes;
+class TdmArquivo;
 
 // The SMS reminders window: composing reminder texts with their confirmation links, the SMS gateway
-// client (balance, send, detailed report) and the test panel. Options come from the options dialog
-// ("Chave", "DDDPadrao", "EncurtaURL"); every text is Windows-1252.
+// client (balance, send, detailed report), the test panel, the batch run over a day's appointments with
+// its send log LogSMS.log, and the automatic daily run. Options come from the options dialog; every text
+// is Windows-1252.
 class TfrmSMS {
 public:
+    static constexpr const char* kCaption = "SMS";
     static constexpr const char* kRemetenteTeste = "Zuq";
     // The URL-shortening service's own key.
     static constexpr const char* kApiKeyEncurtador = "Kq3vN8tRw2Lm5Xz9Pb4Hc7Jd1Fg6Ys0Ua8Ve3Wn5Tq2M";
+    static constexpr const char* kTodos = "Todos";
+    static constexpr const char* kArquivoLog = "LogSMS.log";
+    static constexpr std::array<const char*, 3> kTitulosResumo = {"Andamento", "Total erros",
+                                                                  "Total enviados"};
+    static constexpr std::array<const char*, 18> kHorarios = {
+        "08:00", "08:30", "09:30", "10:00", "11:30", "12:00", "12:30", "13:00", "13:30",
+        "14:00", "14:30", "15:00", "15:30", "16:00", "16:30", "17:00", "17:30", "18:00"};
+    static constexpr int kDiasAntecedencia = 10; // entries "0" to "9"
+    static constexpr int kIntervaloTimerMs = 10000;
 
-    TfrmSMS(Ui& ui, const LoginState& login, TdlgOpcoes& opcoes, SmsServidores servidores,
-            std::unique_ptr<HttpGet> httpSMS, std::unique_ptr<HttpGet> httpEncurtaUrl);
+    struct ItemAgenda {
+        std::string texto;
+        bool marcado = true;
+    };
+    struct Acao {
+        bool enabled = true;
+    };
+
+    // `pasta` is the program's folder (ending in "/"), where Orvalis.ini and LogSMS.log are.
+    TfrmSMS(TdmArquivo& dm, TdlgOpcoes& opcoes, SmsServidores servidores, std::unique_ptr<HttpGet> httpSMS,
+            std::unique_ptr<HttpGet> httpEncurtaUrl, std::string pasta);
 
     // Controls.
-    DateTime cmData;                 // "Data agendamentos para envio"
+    DateTime cmData; // "Data agendamentos para envio"
+    std::vector<ItemAgenda> ListaAgenda;
+    int ListaAgendaIndex = -1;
+    Table tbSMS{"tbSMS"};     // the send list
+    Table tbEnvio{"tbEnvio"}; // the send log
+    bool cbSMSMostrarErros = false;
+    bool cbMostrarSomenteErros = false;
+    bool PanelProgressoVisivel = false;
+    int BarraProgressoMax = 0;
+    int BarraProgressoPos = 0;
+    std::array<std::string, 3>
+        gridResumo; // the second column of "Andamento", "Total erros", "Total enviados"
+    Acao acEnviaSMS;
+    Acao acPreparaListaEnvio;
+    Acao acCancelar{false};
+    bool CancelarEnvio = false;
+
+    // The automatic schedule.
+    bool cbAtivarAgendaEnvio = false;
+    std::string edAgendaHora = kHorarios[0];
+    int cbAgendaHoraDiasAntecedencia = 1; // the selected entry; -1 for none
+    bool AgendaControlesEnabled = false;  // edAgendaHora and cbAgendaHoraDiasAntecedencia
+    std::string LabelUltimoEnvio = "\xDAltimo envio:";
+    bool TimerAgendaEnvio = false; // the timer runs
+    bool EnvioAutomaticoEmCurso = false;
+    std::string DataUltimoEnvioAutomatico;
+
+    // The clock of the send log, the summary and the schedule.
+    std::function<DateTime()> agora = [] { return Now(); };
+    // Called whenever a run has changed what the window shows, before input is let through.
+    std::function<void()> AoAtualizar;
+    // Opens the options dialog; true when it closed with OK.
+    std::function<bool()> MostrarOpcoes;
+
+    void FormCreate();
+    // False keeps the window open.
+    bool FormCloseQuery();
+
+    void CarregarListaAgendas();
+    void LerAgendasEscolhidas();
+    void GravarAgendasEscolhidas();
+    // After the user ticked or unticked the entry at `index`.
+    void ListaAgendaClickCheck(int index);
+    // Fills the send list; the error text, empty on success.
+    std::string BuscarAgendamentosSMS();
+    void ProcessarEnvio();
+    void IniciarEnvio();
+    void FinalizarEnvio();
+    bool EnvioEmCurso() const { return envioEmCurso_; }
+
+    void acHojeExecute();
+    void acAmanhaExecute();
+    void acPreparaListaEnvioExecute();
+    void acEnviaSMSExecute();
+    void btnCancelarClick();
+    void acLimpaLogExecute();
+    void acCarregarUltimoLogExecute();
+    void acMarcaAgendamentosErroLogExecute();
+    void acOpcoesSMSExecute();
+    void cbSMSMostrarErrosClick();
+    void cbMostrarSomenteErrosClick();
+    void tbSMSCalcFields(Table& table);
+    void tbEnvioCalcFields(Table& table);
+
+    void CarregarAgendamentoEnvio();
+    void GravarAgendamentoEnvio();
+    void cbAtivarAgendaEnvioClick();
+    void TimerAgendaEnvioTimer();
+
+    std::string CaminhoLog() const { return pasta_ + kArquivoLog; }
+
     std::string edCredito;           // the balance as the gateway gives it
     std::string edNumeroTeste;       // test panel: "Número:"
     std::string MemoMensagemTeste;   // test panel: "Mensagem:"
@@ -69,12 +165,27 @@ private:
     std::string Confirmacao(const std::string& link, const std::string& texto, std::string_view macro,
                             const LinhaSMS& linha);
 
+    void DeclararTabelas();
+    void EnviarLinha(std::uint32_t row, const std::string& ddd, const std::string& ordem,
+                     const std::string& modelo, int& enviadas, int& erros);
+    // Makes the physical row of the send list current and puts the mark on it; a row the error filter
+    // no longer shows is reached with the filter off for that moment.
+    bool IrParaLinha(std::uint32_t row);
+    void MarcarLinha(std::uint32_t row, const std::string& marca);
+    void EscreverContagem(int erros, int enviadas);
+    void GravarLog();
+    void GravarConfiguracao(const char* chave, const std::string& valor);
+    void Atualizar();
+
+    TdmArquivo& dm_;
     Ui& ui_;
     const LoginState& login_;
     TdlgOpcoes& opcoes_;
     SmsServidores servidores_;
     std::unique_ptr<HttpGet> httpSMS_;
     std::unique_ptr<HttpGet> httpEncurtaUrl_;
+    std::string pasta_;
+    bool envioEmCurso_ = false;
 };
 
 } // namespace orvalis

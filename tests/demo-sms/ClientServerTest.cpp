@@ -2,12 +2,14 @@
 #include "core/Cp1252.h"
 #include "core/DateTime.h"
 #include "data/Table.h"
+#include "remote/Arquivo.h"
 #include "remote/LoginState.h"
 #include "remote/RemoteError.h"
 #include "shell/TdlgOpcoes.h"
 #include "sms/Celular.h"
 #include "sms/MessageRules.h"
 #include "sms/TfrmSMS.h"
+#include "support/FakeRelay.h"
 #include "support/ScriptedUi.h"
 
 #include <gtest/gtest.h>
@@ -31,18 +33,20 @@ protected:
     std::unique_ptr<TfrmSMS> window(const std::string& caFile, std::chrono::milliseconds total) {
         const HttpGetOptions http{
             .caFile = caFile, .connectTimeout = std::chrono::milliseconds(5000), .totalTimeout = total};
-        return std::make_unique<TfrmSMS>(ui, login, opcoes,
+        return std::make_unique<TfrmSMS>(dm, opcoes,
                                          SmsServidores{.gateway = server.host(),
                                                        .encurtador = server.host(),
                                                        .linkCurto = server.linksHost(),
                                                        .confirmacao = server.linksHost(),
                                                        .arquivoCA = caFile},
-                                         MakeCurlHttpGet(http), MakeCurlHttpGet(http));
+                                         MakeCurlHttpGet(http), MakeCurlHttpGet(http), server.folder());
     }
 
     RunningSms server;
     ScriptedUi ui;
     LoginState login;
+    TdmArquivo dm{ui, login,
+                  std::make_unique<ServicosSoap>(RelayEndpoint{}, std::make_unique<testing::FakeRelay>())};
     Table tbConta;
     TdlgOpcoes opcoes{tbConta, ui, "/nonexistent/"};
     std::unique_ptr<TfrmSMS> frm;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "data/Table.h"
+#include "remote/Arquivo.h"
 #include "remote/LoginState.h"
 #include "shell/TdlgOpcoes.h"
 #include "sms/TfrmSMS.h"
+#include "support/FakeRelay.h"
 #include "support/ScriptedHttpGet.h"
 #include "support/ScriptedUi.h"
 
@@ -25,13 +27,13 @@ protected:
         auto shortener = std::make_unique<ScriptedHttpGet>();
         sms = &*gateway;
         encurta = &*shortener;
-        frm = std::make_unique<TfrmSMS>(ui, login, opcoes,
+        frm = std::make_unique<TfrmSMS>(dm, opcoes,
                                         SmsServidores{.gateway = "gw.test",
                                                       .encurtador = "enc.test",
                                                       .linkCurto = "l.test",
                                                       .confirmacao = "conf.test",
                                                       .arquivoCA = ""},
-                                        std::move(gateway), std::move(shortener));
+                                        std::move(gateway), std::move(shortener), "/nonexistent/");
     }
 
     static std::string Xml(const std::string& rootText) {
@@ -40,6 +42,7 @@ protected:
 
     ScriptedUi ui;
     LoginState login;
+    TdmArquivo dm{ui, login, std::make_unique<ServicosSoap>(RelayEndpoint{}, std::make_unique<FakeRelay>())};
     Table tbConta;
     TdlgOpcoes opcoes{tbConta, ui, "/nonexistent/"};
     ScriptedHttpGet* sms = nullptr;
