@@ -11,14 +11,6 @@
 
 namespace orvalis {
 
-const std::string TfrmFinanceiro::kSelectLancamento =
-    "Select DocPgto,Documento1,Documento2,DtLancamento,DtVencimento,DtPgto,Tipolancamento,Conta,"
-    "CodMedicoDespesa,Descricao,CodBancoConta,ValorDouble,ValorPagoDouble,Paciente.Nome,"
-    "Fornecedores.NomeFornecedor,Convenio.NomeConvenio from Lancamento join paciente on "
-    "lancamento.codfornecedorcliente=paciente.codpaciente  join Fornecedores on "
-    "Lancamento.CodFornecedorCliente=Fornecedores.CodFornecedor  join Convenio on "
-    "Lancamento.CodCategoria=Convenio.CodConvenio where CodMedico=";
-
 namespace {
 
 constexpr FieldType S = FieldType::String;
@@ -253,7 +245,7 @@ void TfrmFinanceiro::MontarBancos() {
 }
 
 void TfrmFinanceiro::CarregarLancamentos() {
-    const std::string sql = kSelectLancamento + CodigoMedicoSql() +
+    const std::string sql = std::string(kSelectLancamento) + CodigoMedicoSql() +
                             " and TipoLancamento=" + SqlLiteral(TabTipoConta == 1 ? "R" : "P") +
                             " and dtvencimento >= " + SqlLiteral(FormatDateTime("dd/mm/yyyy", DataInicio)) +
                             " and dtvencimento <= " + SqlLiteral(FormatDateTime("dd/mm/yyyy", DataFim));
@@ -270,8 +262,9 @@ void TfrmFinanceiro::tbLancamentoCalcFields(Table& table) {
             table.fieldByName(recebimento ? "Paciente.Nome" : "Fornecedores.NomeFornecedor").asString());
     table.fieldByName("Marcado").setAsString(table.fieldByName("DtPgto").isNull() ? "N" : "S");
     table.fieldByName("ValorCalculado").setAsFloat(RoundCurrency(table.fieldByName("ValorDouble").asFloat()));
+    // Doctor code 0 is the office's own expense: no user is its doctor.
     const Field& despesa = table.fieldByName("CodMedicoDespesa");
-    if (!despesa.isNull()) {
+    if (!despesa.isNull() && despesa.asInteger() != 0) {
         const std::string medico = UsuarioDoMedico(despesa.asInteger());
         if (!medico.empty()) table.fieldByName("Medico").setAsString(medico);
     }
@@ -479,7 +472,7 @@ void TfrmFinanceiro::PageVisaoChange() {
 }
 
 void TfrmFinanceiro::CarregarExtrato() {
-    const std::string sql = kSelectLancamento + CodigoMedicoSql() +
+    const std::string sql = std::string(kSelectLancamento) + CodigoMedicoSql() +
                             " and dtpgto >= " + SqlLiteral(FormatDateTime("dd/mm/yyyy", DataInicioExtrato)) +
                             " and dtpgto <= " + SqlLiteral(FormatDateTime("dd/mm/yyyy", DataFimExtrato));
     // The declared fields stay: the credit, debit and balance columns are worked out from them.

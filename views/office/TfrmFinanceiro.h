@@ -50,7 +50,13 @@ public:
         {"Saldo", 10},
     }};
     // The start of both queries, up to the doctor code.
-    static const std::string kSelectLancamento;
+    static constexpr const char* kSelectLancamento =
+        "Select DocPgto,Documento1,Documento2,DtLancamento,DtVencimento,DtPgto,Tipolancamento,Conta,"
+        "CodMedicoDespesa,Descricao,CodBancoConta,ValorDouble,ValorPagoDouble,Paciente.Nome,"
+        "Fornecedores.NomeFornecedor,Convenio.NomeConvenio from Lancamento join paciente on "
+        "lancamento.codfornecedorcliente=paciente.codpaciente  join Fornecedores on "
+        "Lancamento.CodFornecedorCliente=Fornecedores.CodFornecedor  join Convenio on "
+        "Lancamento.CodCategoria=Convenio.CodConvenio where CodMedico=";
 
     enum class CorCelula { Normal, Vermelho, Azul };
 
