@@ -1,5 +1,6 @@
 #include "app/Tour.h"
 
+#include "app/FinanceiroView.h"
 #include "app/LerMensagemDialog.h"
 #include "app/MainWindow.h"
 #include "app/MensagemView.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QTabWidget>
 #include <QTimer>
 #include <iostream>
 #include <memory>
@@ -72,6 +74,12 @@ void ShowAContact(TelefoneView& view, MainWindow& window, Camera& camera) {
     camera.shoot(&window, "Telefone-contato");
 }
 
+// The finance window's second page, the bank statement of today and tomorrow.
+void ShowTheStatement(FinanceiroView& view, MainWindow& window, Camera& camera) {
+    view.PageVisao()->setCurrentIndex(1);
+    camera.shoot(&window, "Financeiro-extrato");
+}
+
 // The first message in its reading dialog, closed again at once.
 void ReadAMessage(MensagemView& view, Camera& camera) {
     TfrmMensagem& logic = view.logic();
@@ -112,6 +120,9 @@ void StartTour(MainWindow& window, const QString& folder) {
                 ShowAContact(*telefone, window, *camera);
             if (auto* mensagem = window.mdi()->findChild<MensagemView*>(); mensagem && shown == "acMensagem")
                 ReadAMessage(*mensagem, *camera);
+            if (auto* financeiro = window.mdi()->findChild<FinanceiroView*>();
+                financeiro && shown == "acFinanceiro")
+                ShowTheStatement(*financeiro, window, *camera);
         }
         window.trigger("acOpcao");
         QApplication::quit();
