@@ -477,6 +477,7 @@ void TfrmFinanceiro::CarregarExtrato() {
                             " and dtpgto <= " + SqlLiteral(FormatDateTime("dd/mm/yyyy", DataFimExtrato));
     // The declared fields stay: the credit, debit and balance columns are worked out from them.
     tbExtrato.emptyTable();
+    saldoExtrato_.clear();
     dm_.LoadResultTable("SQL", sql, "", &tbExtrato, false, true);
     FiltrarExtrato();
 }
