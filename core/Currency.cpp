@@ -22,7 +22,8 @@ std::string CentDigits(double magnitude) {
     if (kept >= static_cast<int>(mantissa.size())) {
         cents = mantissa + std::string(static_cast<std::size_t>(kept) - mantissa.size(), '0');
     } else if (kept >= 0) {
-        cents = "0" + mantissa.substr(0, static_cast<std::size_t>(kept));
+        cents.assign(1, '0'); // room for a carry
+        cents.append(mantissa, 0, static_cast<std::size_t>(kept));
         if (mantissa[static_cast<std::size_t>(kept)] >= '5') {
             std::size_t i = cents.size();
             while (i-- > 0 && cents[i] == '9')
