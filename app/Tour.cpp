@@ -1,5 +1,6 @@
 #include "app/Tour.h"
 
+#include "app/FinanceiroView.h"
 #include "app/LerMensagemDialog.h"
 #include "app/MainWindow.h"
 #include "app/MensagemView.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QTabWidget>
 #include <QTimer>
 #include <iostream>
 #include <memory>
@@ -73,6 +75,12 @@ void ShowAContact(TelefoneView& view, MainWindow& window, Camera& camera) {
     camera.shoot(&window, "Telefone-contato");
 }
 
+// The finance window's second page, the bank statement of today and tomorrow.
+void ShowTheStatement(FinanceiroView& view, MainWindow& window, Camera& camera) {
+    view.PageVisao()->setCurrentIndex(1);
+    camera.shoot(&window, "Financeiro-extrato");
+}
+
 // The first message in its reading dialog, closed again at once.
 void ReadAMessage(MensagemView& view, Camera& camera) {
     TfrmMensagem& logic = view.logic();
@@ -124,6 +132,9 @@ void StartTour(MainWindow& window, const QString& folder) {
                 ReadAMessage(*mensagem, *camera);
             if (auto* sms = window.mdi()->findChild<SmsView*>(); sms && shown == "acSMS")
                 SendReminders(*sms, window, *camera);
+            if (auto* financeiro = window.mdi()->findChild<FinanceiroView*>();
+                financeiro && shown == "acFinanceiro")
+                ShowTheStatement(*financeiro, window, *camera);
         }
         window.trigger("acOpcao");
         QApplication::quit();

@@ -1,6 +1,7 @@
 // Orvalis: the office's database from anywhere.
 #include "app/AgendaView.h"
 #include "app/EsperaView.h"
+#include "app/FinanceiroView.h"
 #include "app/MainWindow.h"
 #include "app/MedicamentoView.h"
 #include "app/MensagemView.h"
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
     window.registerView("frmMensagem",
                         [&dm, &ui](QWidget* parent) { return new MensagemView(dm, ui, parent); });
     window.registerView("frmMedicamento", [&dm](QWidget* parent) { return new MedicamentoView(dm, parent); });
+    window.registerView("frmFinanceiro",
+                        [&dm, &ui](QWidget* parent) { return new FinanceiroView(dm, ui, parent); });
     TfrmPrincipal frmPrincipal(dm, login, ui, window, opcoes, folder);
     pacientes = std::make_unique<PatientWindowLink>(window, frmPrincipal);
     window.registerView("frmAgenda", [&dm, &ui, &pacientes](QWidget* parent) {

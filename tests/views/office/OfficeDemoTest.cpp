@@ -2,9 +2,11 @@
 #include "core/Cp1252.h"
 #include "support/GeneratedDemoOffice.h"
 #include "support/ScriptedUi.h"
+#include "views/office/TfrmFinanceiro.h"
 #include "views/office/TfrmMensagem.h"
 #include "views/office/TfrmTelefone.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace orvalis {
@@ -141,6 +143,75 @@ TEST_F(OfficeDemo, ADoctorFindsContactsInTheGeneralBookAndInTheirOwn) {
     EXPECT_GT(f.tbTelefone.recordCount(), 0u) << joao.Mensagens();
     EXPECT_LT(f.tbTelefone.recordCount(), 100u); // the doctor's own, smaller book
     EXPECT_TRUE(joao.ui.messages.empty()) << joao.Mensagens();
+}
+
+TEST_F(OfficeDemo, TheFinanceWindowOpensWithTodaysEntriesTotalsBalancesAndAStatement) {
+    Sessao financ(office_.url(), "financ", "financ", false);
+    TfrmFinanceiro f(financ.dm, financ.ui);
+    const DateTime hoje = ParseDate(testing::GeneratedDemoOffice::kToday);
+    f.agora = [hoje] { return DateTime(hoje.days + 0.4); };
+    f.FormCreate();
+    ASSERT_TRUE(financ.ui.messages.empty()) << financ.Mensagens();
+    EXPECT_EQ(f.cmMedico.items, (std::vector<std::string>{"<Contas gerais>", "DRAANA", "DRJOAO", "DRPEDRO"}));
+    std::vector<std::string> contas;
+    for (const auto& no : f.TreeConta.nodes)
+        contas.push_back(Cp1252ToUtf8(no.text));
+    EXPECT_EQ(contas.front(), "Pagamentos");
+    EXPECT_NE(std::find(contas.begin(), contas.end(), "Aluguel"), contas.end());
+    EXPECT_EQ(std::find(contas.begin(), contas.end(), "Leasing de equipamento"), contas.end()); // archived
+    EXPECT_EQ(std::find(contas.begin(), contas.end(), "Congressos"), contas.end());             // a doctor's
+
+    // Today's and tomorrow's payments, with the open ones the office announces.
+    ASSERT_GT(f.tbLancamento.recordCount(), 0u);
+    EXPECT_TRUE(f.tbLancamento.locate("Descricao", "Fornecedor de luvas e seringas"));
+    EXPECT_EQ(f.tbLancamento.fieldByName("NomeFornecedorCliente").asString().empty(), false);
+    for (f.tbLancamento.first(); !f.tbLancamento.eof(); f.tbLancamento.next()) {
+        const double dia = DatePart(f.tbLancamento.fieldByName("DtVencimento").asDateTime()).days;
+        EXPECT_TRUE(dia == hoje.days || dia == hoje.days + 1);
+        EXPECT_EQ(f.tbLancamento.fieldByName("TipoLancamento").asString(), "P");
+    }
+    EXPECT_EQ(f.LabelQuantidadeLancamentos, std::to_string(f.tbLancamento.recordCount()) + "  lan\xE7"
+                                                                                           "amento(s)");
+    EXPECT_TRUE(f.LabelTotal.starts_with("R$ ")) << f.LabelTotal;
+    EXPECT_NE(f.LabelTotalPagar, "R$ 0,00");
+    EXPECT_TRUE(f.labelContasHoje.starts_with("Voc\xEA tem ")) << f.labelContasHoje;
+    EXPECT_TRUE(f.labelContasAmanha.find("contas para amanh\xE3 R$ ") != std::string::npos)
+        << f.labelContasAmanha;
+    EXPECT_EQ(f.cmBanco.items, (std::vector<std::string>{"<Todos>", "1|Banco do Brasil|Conta movimento",
+                                                         "2|Ita\xFA|Aplica\xE7\xE3o"}));
+    EXPECT_EQ(f.cmSaldo.text(), "Saldo geral: R$ 168.715,37");
+
+    // February's statement: credits and debits, and a balance that ends at their difference.
+    f.PageVisao = 1;
+    f.PageVisaoChange();
+    f.tabMesesExtrato = 1;
+    f.tabMesesExtratoChange();
+    ASSERT_GT(f.tbExtrato.recordCount(), 20u) << financ.Mensagens();
+    double creditos = 0;
+    double debitos = 0;
+    double ultimo = 0;
+    DateTime anterior;
+    for (f.tbExtrato.first(); !f.tbExtrato.eof(); f.tbExtrato.next()) {
+        const DateTime pago = f.tbExtrato.fieldByName("DtPgto").asDateTime();
+        EXPECT_GE(pago, anterior);
+        EXPECT_EQ(DecodeDate(pago).month, 2);
+        anterior = pago;
+        creditos += f.tbExtrato.fieldByName("Credito").asFloat();
+        debitos += f.tbExtrato.fieldByName("Debito").asFloat();
+        ultimo = f.tbExtrato.fieldByName("Saldo").asFloat();
+    }
+    EXPECT_GT(creditos, 0);
+    EXPECT_GT(debitos, 0);
+    EXPECT_NEAR(ultimo, creditos - debitos, 0.01);
+
+    // A doctor's own accounts, banks and entries.
+    f.PageVisao = 0;
+    f.PageVisaoChange();
+    f.cmMedico.selectText("DRJOAO");
+    f.cmMedicoChange();
+    EXPECT_EQ(f.cmBanco.items, (std::vector<std::string>{"<Todos>", "4|Bradesco|Conta Dr. Jo\xE3o"}));
+    EXPECT_TRUE(f.tbLancamento.locate("Descricao", "Hotel do congresso"));
+    EXPECT_TRUE(financ.ui.messages.empty()) << financ.Mensagens();
 }
 
 } // namespace
