@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <unistd.h>
 
 namespace orvalis {
@@ -16,8 +17,9 @@ std::string WithSlash(std::string folder) {
 // A program installed under /usr never keeps its files there, not even when root runs it: that tree
 // belongs to the package manager and would keep the files after the package is removed.
 bool InstalledUnderUsr(const std::filesystem::path& folder) {
-    const auto first = ++folder.begin();
-    return folder.is_absolute() && first != folder.end() && *first == "usr";
+    if (!folder.is_absolute()) return false;
+    const auto first = std::next(folder.begin()); // the name after the root
+    return first != folder.end() && *first == "usr";
 }
 
 } // namespace
