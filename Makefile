@@ -1,5 +1,5 @@
 # The two commands a new machine needs: `make demo` and `make test`.
-.PHONY: setup build test demo asan bench format
+.PHONY: setup build test demo asan bench format package
 
 setup:
 	@bash scripts/setup.sh
@@ -15,6 +15,9 @@ asan: setup
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
+
+package: build
+	cmake --build --preset release --target package
 
 bench: build
 	bash bench/run.sh

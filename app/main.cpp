@@ -23,21 +23,40 @@
 #include <memory>
 #include <optional>
 
+namespace {
+
+// --help and --version only print text, so they are answered by a console application: they work
+// where there is no display (a technician's terminal, a CI job). Anything else, Qt's own options
+// included, is left to the QApplication.
+void AnswerHelpOrVersion(QCommandLineParser& parser, const QCommandLineOption& help,
+                         const QCommandLineOption& version, int& argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (!parser.parse(arguments) || !(parser.isSet(help) || parser.isSet(version))) return;
+    QCoreApplication console(argc, argv);
+    parser.process(console); // prints and exits
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     using namespace orvalis;
-    QApplication app(argc, argv);
     QApplication::setApplicationName("Orvalis");
-    QApplication::setApplicationVersion("1.0");
+    QApplication::setApplicationVersion(ORVALIS_VERSION);
+    QApplication::setDesktopFileName("orvalis");
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Orvalis: o sistema do consultório de qualquer lugar.");
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption dataDir("data-dir", "Pasta de Orvalis.ini, Contas.inf e LogSMS.log.", "DIR");
     const QCommandLineOption relay("relay", "Endereço do serviço (substitui URLRelay).", "URL");
     const QCommandLineOption tour("tour", "Faz login, abre cada tela e salva uma imagem de cada em DIR.",
                                   "DIR");
     parser.addOptions({dataDir, relay, tour});
+    AnswerHelpOrVersion(parser, help, version, argc, argv);
+    QApplication app(argc, argv);
     parser.process(app);
 
     const std::optional<std::string> dataFolder =

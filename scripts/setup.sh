@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libssl-dev libpugixml-dev libcpp-httplib-dev libjpeg62-turbo-dev libsqlite3-dev libsimpleini-dev
   qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation poppler-utils
+  librsvg2-bin dpkg-dev desktop-file-utils
 )
 
 bash "$(dirname "$0")/apt-install.sh" setup "${packages[@]}"

@@ -6,9 +6,9 @@
 namespace orvalis {
 
 // The folder of the program's own files (Orvalis.ini, Contas.inf, LogSMS.log), ending in "/": the
-// given data folder when there is one; else the executable's folder when it can be written (a copy
-// unpacked by hand); else, for a program installed in a system folder, the user's configuration
-// folder ($XDG_CONFIG_HOME/Orvalis or ~/.config/Orvalis), created when missing.
+// given data folder when there is one; else the executable's folder when it can be written and is
+// not under /usr (a copy unpacked by hand, a build tree); else, for an installed program, the user's
+// configuration folder ($XDG_CONFIG_HOME/Orvalis or ~/.config/Orvalis), created when missing.
 std::string ApplicationFolder(const std::string& executablePath, const std::optional<std::string>& dataDir);
 
 } // namespace orvalis
