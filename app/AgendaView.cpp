@@ -1,6 +1,7 @@
 #include "app/AgendaView.h"
 
 #include "app/AgendaGridModel.h"
+#include "app/QtDate.h"
 #include "app/QtText.h"
 
 #include <QAction>
@@ -20,15 +21,6 @@
 namespace orvalis {
 
 namespace {
-
-QDate ToQDate(DateTime value) {
-    const DateParts d = DecodeDate(value);
-    return QDate(d.year, d.month, d.day);
-}
-
-DateTime FromQDate(const QDate& date) {
-    return EncodeDate(date.year(), date.month(), date.day());
-}
 
 template <std::size_t N>
 QTabBar* Tabs(const std::array<const char*, N>& captions, QTabBar::Shape shape, const char* name,

@@ -1,6 +1,7 @@
 #include "app/FinanceiroView.h"
 
 #include "app/ComboBoxes.h"
+#include "app/QtDate.h"
 #include "app/QtText.h"
 #include "app/TableGrid.h"
 #include "app/TableModel.h"
@@ -30,14 +31,6 @@
 namespace orvalis {
 
 namespace {
-
-QDate ToQDate(DateTime day) {
-    return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(day.days)));
-}
-
-DateTime FromQDate(const QDate& date) {
-    return DateTime(static_cast<double>(QDate(1899, 12, 30).daysTo(date)));
-}
 
 bool IsCurrency(const std::string& field) {
     return field == "ValorCalculado" || field == "Credito" || field == "Debito" || field == "Saldo";

@@ -1,10 +1,13 @@
 #include "app/SmsView.h"
 
+#include "app/QtDate.h"
 #include "app/QtText.h"
+#include "app/ReportPreviewDialog.h"
 #include "app/TableGrid.h"
 #include "app/TableModel.h"
 #include "remote/Arquivo.h"
 #include "shell/Settings.h"
+#include "sms/ReportLayout.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,15 +36,6 @@
 namespace orvalis {
 
 namespace {
-
-QDate ToQDate(DateTime value) {
-    const DateParts d = DecodeDate(value);
-    return QDate(d.year, d.month, d.day);
-}
-
-DateTime FromQDate(const QDate& date) {
-    return EncodeDate(date.year(), date.month(), date.day());
-}
 
 std::unique_ptr<TfrmSMS> MakeLogic(TdmArquivo& dm, TdlgOpcoes& opcoes, const std::string& folder) {
     SmsServidores servidores = ReadSmsServidores(SettingsPath(folder));
@@ -94,6 +88,30 @@ SmsView::SmsView(TdmArquivo& dm, TdlgOpcoes& opcoes, const std::string& folder,
                          this, [this] { run([this] { logic_->acOpcoesSMSExecute(); }); });
 
     auto* relatorio = new QToolBar(QStringLiteral("Relatorio"), this);
+    const auto dateBox = [relatorio](const QString& caption, const char* name) {
+        relatorio->addWidget(new QLabel(caption, relatorio));
+        auto* box = new QDateEdit(relatorio);
+        box->setObjectName(name);
+        box->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        box->setCalendarPopup(true);
+        relatorio->addWidget(box);
+        return box;
+    };
+    cmInicioRelatorio_ = dateBox(QStringLiteral("Início relatório: "), "cmInicioRelatorio");
+    cmFimRelatorio_ = dateBox(QStringLiteral(" Fim relatório: "), "cmFimRelatorio");
+    connect(cmInicioRelatorio_, &QDateEdit::dateChanged, this,
+            [this](const QDate& date) { logic_->cmInicioRelatorio = FromQDate(date); });
+    connect(cmFimRelatorio_, &QDateEdit::dateChanged, this,
+            [this](const QDate& date) { logic_->cmFimRelatorio = FromQDate(date); });
+    acRelatorio_ = relatorio->addAction(QStringLiteral("Gerar relatório"), this,
+                                        [this] { run([this] { logic_->acRelatorioExecute(); }); });
+    acRelatorio_->setObjectName("acRelatorio");
+    logic_->mostrarRelatorio = [this](Table& tbRelatorioSMS) {
+        ReportPreviewDialog preview(ReportOverTable(RelatorioEnvios(), tbRelatorioSMS, Now()), this);
+        preview.showMaximized();
+        preview.exec();
+    };
+    relatorio->addSeparator();
     acCarregarUltimoLog_ = relatorio->addAction(ToQString("Carregar \xFAltimo log de erros"), this, [this] {
         run([this] { logic_->acCarregarUltimoLogExecute(); });
     });
@@ -326,6 +344,8 @@ void SmsView::refresh() {
     {
         const QSignalBlocker quiet(cmData_);
         cmData_->setDate(ToQDate(l.cmData));
+        cmInicioRelatorio_->setDate(ToQDate(l.cmInicioRelatorio));
+        cmFimRelatorio_->setDate(ToQDate(l.cmFimRelatorio));
     }
     edCredito_->setText(ToQString(l.edCredito));
     const bool livre = !l.EnvioEmCurso();

@@ -53,6 +53,9 @@ private:
 
     std::unique_ptr<TfrmSMS> logic_;
     QDateEdit* cmData_;
+    QDateEdit* cmInicioRelatorio_;
+    QDateEdit* cmFimRelatorio_;
+    QAction* acRelatorio_;
     QLineEdit* edCredito_;
     QAction* acPreparaListaEnvio_;
     QAction* acEnviaSMS_;

@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/MensagemView.h"
 #include "app/PacienteView.h"
+#include "app/ReportPreviewDialog.h"
 #include "app/SmsView.h"
 #include "app/TelefoneView.h"
 
@@ -103,6 +104,16 @@ void SendReminders(SmsView& view, MainWindow& window, Camera& camera) {
     view.logic().acEnviaSMSExecute();
     view.refresh();
     camera.shoot(&window, "SMS-envio");
+    // The gateway's report of today's messages, in its preview, closed again at once.
+    TfrmSMS& logic = view.logic();
+    const auto show = logic.mostrarRelatorio;
+    logic.mostrarRelatorio = [&camera, &view](Table& tbRelatorioSMS) {
+        ReportPreviewDialog preview(ReportOverTable(RelatorioEnvios(), tbRelatorioSMS, Now()), &view);
+        preview.show();
+        camera.shoot(&preview, "RelatorioEnvios");
+    };
+    logic.acRelatorioExecute();
+    logic.mostrarRelatorio = show;
 }
 
 } // namespace

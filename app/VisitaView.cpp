@@ -1,6 +1,7 @@
 #include "app/VisitaView.h"
 
 #include "app/ComboBoxes.h"
+#include "app/QtDate.h"
 #include "app/QtText.h"
 #include "app/TableGrid.h"
 #include "app/TableModel.h"
@@ -17,14 +18,6 @@
 namespace orvalis {
 
 namespace {
-
-QDate ToQDate(DateTime day) {
-    return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(day.days)));
-}
-
-DateTime FromQDate(const QDate& date) {
-    return DateTime(static_cast<double>(QDate(1899, 12, 30).daysTo(date)));
-}
 
 QComboBox* AddCombo(QToolBar* bar, const QString& caption, const char* name, int characters) {
     bar->addWidget(new QLabel(caption, bar));

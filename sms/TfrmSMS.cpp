@@ -9,6 +9,7 @@
 #include "sms/Celular.h"
 #include "sms/MessageRules.h"
 #include "sms/QueryEncoding.h"
+#include "sms/RelatorioSMS.h"
 
 namespace orvalis {
 namespace {
@@ -20,10 +21,11 @@ constexpr const char* kRespostaInvalida = "Resposta inv\xE1lida do gateway de SM
 
 TfrmSMS::TfrmSMS(TdmArquivo& dm, TdlgOpcoes& opcoes, SmsServidores servidores,
                  std::unique_ptr<HttpGet> httpSMS, std::unique_ptr<HttpGet> httpEncurtaUrl, std::string pasta)
-    : cmData(Today()), dm_(dm), ui_(dm.ui()), login_(dm.login()), opcoes_(opcoes),
-      servidores_(std::move(servidores)), httpSMS_(std::move(httpSMS)),
+    : cmData(Today()), cmInicioRelatorio(Today()), cmFimRelatorio(Today()), dm_(dm), ui_(dm.ui()),
+      login_(dm.login()), opcoes_(opcoes), servidores_(std::move(servidores)), httpSMS_(std::move(httpSMS)),
       httpEncurtaUrl_(std::move(httpEncurtaUrl)), pasta_(std::move(pasta)) {
     DeclararTabelas();
+    DeclareRelatorioSMSFields(tbRelatorioSMS);
 }
 
 std::optional<std::string> TfrmSMS::LerXML(const std::string& corpo) {

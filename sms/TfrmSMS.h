@@ -156,6 +156,15 @@ public:
     // The gateway's report of the messages sent from the first day's start to the last day's end.
     std::string UrlRelatorioDetalhado(DateTime inicio, DateTime fim);
 
+    // The delivery report (toolbar "Relatorio"): the gateway's record of the days from
+    // cmInicioRelatorio to cmFimRelatorio, kept in order of sending.
+    DateTime cmInicioRelatorio;
+    DateTime cmFimRelatorio;
+    Table tbRelatorioSMS{"tbRelatorioSMS"};
+    // Shows the report over tbRelatorioSMS in its preview; set by the window's widget.
+    std::function<void(Table& tbRelatorioSMS)> mostrarRelatorio;
+    void acRelatorioExecute();
+
     HttpGet& HTTPSMS() { return *httpSMS_; }
 
 private:

@@ -90,6 +90,16 @@ TEST_F(ReminderRunServer, WholeRunSendsLogsAndSummarises) {
     EXPECT_EQ(Coluna(frm->tbSMS, "SucessoString"),
               (std::vector<std::string>{"Sim", "N\xE3o", "Sim", "Sim", "Sim", "Sim", "Sim", "Sim", "N\xE3o",
                                         "Sim"}));
+
+    // The gateway's own record of the run, as the delivery report reads it: each reminder under its
+    // agenda and appointment code.
+    std::vector<std::size_t> shown;
+    frm->mostrarRelatorio = [&shown](Table& t) { shown.push_back(t.recordCount()); };
+    frm->cmInicioRelatorio = EncodeDate(2000, 1, 1);
+    frm->cmFimRelatorio = EncodeDate(2099, 12, 31);
+    frm->acRelatorioExecute();
+    EXPECT_EQ(shown, std::vector<std::size_t>{8});
+    EXPECT_TRUE(frm->tbRelatorioSMS.locate("Sender", "DRAMARIA-501"));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.waitDepth, 0);
 }

@@ -1,3 +1,4 @@
+#include "SmsFixture.h"
 #include "core/DateTime.h"
 #include "data/Table.h"
 #include "sms/RelatorioSMS.h"
@@ -109,6 +110,53 @@ TEST(ReportLayout, DetailsFillAPageAndGoOnTheNextBeforeTheFooter) {
         EXPECT_EQ(next, c.records);
     }
     EXPECT_EQ(PageNumberText(1, 2), "P\xE1gina 1 de 2");
+}
+
+class Relatorio : public testing::SmsFixture {
+protected:
+    Relatorio() {
+        frm->mostrarRelatorio = [this](Table& t) { shown.push_back(t.recordCount()); };
+        frm->cmInicioRelatorio = EncodeDate(2026, 3, 4);
+        frm->cmFimRelatorio = EncodeDate(2026, 3, 4);
+    }
+    std::vector<std::size_t> shown;
+};
+
+TEST_F(Relatorio, ADayOfMessagesIsAskedForFoldedAndShown) {
+    sms->body("<?xml version=\"1.0\" encoding=\"utf-8\"?><DetailedReport><Message>"
+              "<RequestDate>2026-03-04T10:00:00</RequestDate><Sender>DRJOAO-123</Sender>"
+              "<Content>Confirma\xC3\xA7\xC3\xA3o da consulta</Content></Message></DetailedReport>");
+    frm->acRelatorioExecute();
+    ASSERT_EQ(sms->urls.size(), 1u);
+    EXPECT_EQ(sms->urls[0], "https://gw.test/api/CHAVE1/detailedreport?startDate=2026-03-04%2000:00:00"
+                            "&endDate=2026-03-04%2023:59:59&delivered=all");
+    EXPECT_EQ(shown, std::vector<std::size_t>{1});
+    frm->tbRelatorioSMS.first();
+    EXPECT_EQ(frm->tbRelatorioSMS.fieldByName("Content").asString(), "Confirmacao da consulta");
+    EXPECT_EQ(frm->tbRelatorioSMS.fieldByName("Sender").asString(), "DRJOAO-123");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(Relatorio, NothingToShowOrAFailureIsToldAndNoReportIsShown) {
+    struct Case {
+        std::function<void()> answer;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {[this] { sms->body("<DetailedReport/>"); }, "Nenhum registro encontrado"},
+        {[this] { sms->failure("Tempo de espera esgotado"); }, "Tempo de espera esgotado"},
+        {[this] { sms->tlsMissing(); }, "sem SSL"},
+        {[this] { sms->body("<html><body>erro"); }, "Resposta inv\xE1lida do gateway de SMS: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ui.messages.clear();
+        c.answer();
+        frm->acRelatorioExecute();
+        ASSERT_EQ(ui.texts().size(), 1u);
+        EXPECT_TRUE(ui.texts()[0].starts_with(c.message)) << ui.texts()[0];
+    }
+    EXPECT_TRUE(shown.empty());
 }
 
 } // namespace
