@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 
 using namespace orvalis;
 
@@ -34,7 +36,7 @@ void ReportTest::Fill(Table& table) {
     std::string xml = "<DetailedReport>";
     for (int i = 19; i >= 0; --i) {
         const std::string minute = (i < 10 ? "0" : "") + std::to_string(i);
-        xml += "<Message><Sender>DRJOAO-" + std::to_string(100 + i) +
+        xml += "<Message><Sender>DRJOAO-" + std::to_string(104 + i) +
                "</Sender><Receiver>5541999990000</Receiver><Status>Entregue</"
                "Status><RequestDate>2026-03-04T09:" +
                minute +
@@ -74,11 +76,22 @@ void ReportTest::pdfShowsHeadingsSendersAndPageNumbers() {
     QVERIFY(!pages[1].contains(QStringLiteral("Relação detalhada")));
     QVERIFY(pages[0].contains(QStringLiteral("Página 1 de 2")));
     QVERIFY(pages[1].contains(QStringLiteral("Página 2 de 2")));
-    // In the order of sending: 09:00 first, DRJOAO-100; the last page holds the 09:17 to 09:19 ones.
-    QVERIFY(pages[0].indexOf(QStringLiteral("DRJOAO-100")) < pages[0].indexOf(QStringLiteral("DRJOAO-101")));
+    // In the order of sending: 09:00 first, DRJOAO-104; the last page holds the 09:17 to 09:19 ones, the
+    // last of them DRJOAO-123 under "Cliente".
+    QVERIFY(pages[0].indexOf(QStringLiteral("DRJOAO-104")) < pages[0].indexOf(QStringLiteral("DRJOAO-105")));
     QVERIFY(pages[0].contains(QStringLiteral("04/03/2026 09:00:00")));
-    QVERIFY(pages[1].contains(QStringLiteral("DRJOAO-119")));
-    QVERIFY(!pages[0].contains(QStringLiteral("DRJOAO-119")));
+    const QStringList lastPage = pages[1].split('\n');
+    const auto heading = std::find_if(lastPage.begin(), lastPage.end(), [](const QString& line) {
+        return line.contains(QStringLiteral("Cliente"));
+    });
+    const auto sender = std::find_if(lastPage.begin(), lastPage.end(), [](const QString& line) {
+        return line.contains(QStringLiteral("DRJOAO-123"));
+    });
+    QVERIFY(heading != lastPage.end() && sender != lastPage.end() && heading < sender);
+    // Text columns of pdftotext's layout: the sender starts where the heading does, give or take one.
+    QVERIFY(std::abs(sender->indexOf(QStringLiteral("DRJOAO-123")) -
+                     heading->indexOf(QStringLiteral("Cliente"))) <= 1);
+    QVERIFY(!pages[0].contains(QStringLiteral("DRJOAO-123")));
 
     QVERIFY(!SaveReportPdf(dir.path() + "/no/such/folder/relatorio.pdf", report));
 }
