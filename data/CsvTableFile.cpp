@@ -481,7 +481,8 @@ void LoadCsvTable(Table& table, std::string_view content) {
         table.close();
     }
     table.open();
-    if (!haveHeader) return;
+    // Without fields a line holds nothing to keep: records of no fields would not survive a save.
+    if (!haveHeader || table.fieldCount() == 0) return;
 
     // Header columns find their field by label, letter case ignored.
     std::vector<Field*> columns;

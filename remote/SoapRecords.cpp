@@ -152,6 +152,8 @@ template <class Record> struct Field {
 };
 
 template <class... Lambdas> struct Overloaded : Lambdas... { using Lambdas::operator()...; };
+// Spelled out for compilers without aggregate deduction (clang before 17).
+template <class... Lambdas> Overloaded(Lambdas...) -> Overloaded<Lambdas...>;
 
 std::vector<ClasseUsuario> ReadUsuarios(pugi::xml_node list) {
     std::vector<ClasseUsuario> items;
