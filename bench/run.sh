@@ -53,7 +53,8 @@ echo
 echo "================ summary ($(nproc) processors, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1), load $(cut -d' ' -f1-3 /proc/loadavg))"
 for name in "${order[@]}"; do
   echo "-- $name"
-  grep -E -f "$out/$name.pattern" "$out/$name.txt" | sed 's/^/   /'
+  # Colours off, whatever the program's reporter did.
+  sed 's/\x1b\[[0-9;]*m//g' "$out/$name.txt" | grep -E -f "$out/$name.pattern" | sed 's/^/   /'
 done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "failed: ${failed[*]} (outputs in $out/)" >&2
