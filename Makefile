@@ -1,5 +1,5 @@
 # The two commands a new machine needs: `make demo` and `make test`.
-.PHONY: setup build test demo asan bench format package
+.PHONY: setup build test demo asan bench fuzz format package
 
 setup:
 	@bash scripts/setup.sh
@@ -21,6 +21,10 @@ package: build
 
 bench: build
 	bash bench/run.sh
+
+# Each fuzz target for FUZZ_SECONDS (default 60), in build-fuzz/ with clang.
+fuzz:
+	bash scripts/fuzz.sh
 
 demo: build
 	@bash scripts/demo.sh

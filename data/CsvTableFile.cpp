@@ -8,6 +8,7 @@
 #include "data/Table.h"
 #include "data/TableError.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -481,15 +482,20 @@ void LoadCsvTable(Table& table, std::string_view content) {
         table.close();
     }
     table.open();
-    if (!haveHeader) return;
+    // Without fields a line holds nothing to keep: records of no fields would not survive a save.
+    if (!haveHeader || table.fieldCount() == 0) return;
 
-    // Header columns find their field by label, letter case ignored.
+    // Header columns find their field by label, letter case ignored; fields that share a label take
+    // the columns of that label in turn, so none of them is read from another's column.
     std::vector<Field*> columns;
     for (const Token& t : tokens) {
         Field* match = nullptr;
-        for (std::size_t i = 0; i < table.fieldCount() && !match; ++i)
-            if (!table.field(i).isCalculated() && SameText1252(table.field(i).def().displayLabel(), t.text))
-                match = &table.field(i);
+        for (std::size_t i = 0; i < table.fieldCount() && !match; ++i) {
+            Field& f = table.field(i);
+            if (!f.isCalculated() && SameText1252(f.def().displayLabel(), t.text) &&
+                std::find(columns.begin(), columns.end(), &f) == columns.end())
+                match = &f;
+        }
         columns.push_back(match);
     }
 

@@ -54,6 +54,14 @@ bool IsNil(pugi::xml_node element) {
                       "'");
 }
 
+// Text that is not UTF-8 would convert to nothing, and a whole answer would pass for an empty one.
+std::string ReadText(std::string_view field, std::string_view text) {
+    std::string cp1252;
+    if (!Utf8ToCp1252(text, cp1252))
+        throw RemoteError("Texto UTF-8 inv\xE1lido em " + std::string(field) + " na resposta do servidor");
+    return cp1252;
+}
+
 int ReadInt(std::string_view field, std::string_view text) {
     const std::string_view value = TrimText(text);
     if (value.empty()) return 0;
@@ -152,6 +160,8 @@ template <class Record> struct Field {
 };
 
 template <class... Lambdas> struct Overloaded : Lambdas... { using Lambdas::operator()...; };
+// Spelled out for compilers without aggregate deduction (clang before 17).
+template <class... Lambdas> Overloaded(Lambdas...) -> Overloaded<Lambdas...>;
 
 std::vector<ClasseUsuario> ReadUsuarios(pugi::xml_node list) {
     std::vector<ClasseUsuario> items;
@@ -173,7 +183,7 @@ Record ReadRecord(pugi::xml_node element, const std::array<Field<Record>, N>& fi
         if (field == fields.end()) continue;
         std::visit(
             Overloaded{
-                [&](std::string Record::*m) { record.*m = Utf8ToCp1252(ElementText(child, joined)); },
+                [&](std::string Record::*m) { record.*m = ReadText(name, ElementText(child, joined)); },
                 [&](int Record::*m) { record.*m = ReadInt(name, ElementText(child, joined)); },
                 [&](bool Record::*m) { record.*m = ReadBoolean(name, ElementText(child, joined)); },
                 [&](double Record::*m) { record.*m = ReadDouble(name, ElementText(child, joined)); },

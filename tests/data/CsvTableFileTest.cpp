@@ -243,5 +243,21 @@ TEST(CsvTableFile, SixBitFormPacksThreeBytesIntoFourCharacters) {
     }
 }
 
+// The header names columns by label; two fields with one label once both read the last such column.
+TEST(CsvTableFile, FieldsSharingALabelKeepTheirOwnValues) {
+    Table t;
+    t.addField("Telefone1", FieldType::String, 15, "Telefone");
+    t.addField("Telefone2", FieldType::String, 15, "Telefone");
+    t.open();
+    t.appendRecord({FieldValue::Text("1111"), FieldValue::Text("2222")});
+
+    Table back;
+    LoadCsvTable(back, SaveCsvTable(t));
+    ASSERT_EQ(back.recordCount(), 1u);
+    back.first();
+    EXPECT_EQ(back.fieldByName("Telefone1").asString(), "1111");
+    EXPECT_EQ(back.fieldByName("Telefone2").asString(), "2222");
+}
+
 } // namespace
 } // namespace orvalis

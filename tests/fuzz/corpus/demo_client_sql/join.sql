@@ -1,0 +1,1 @@
+select A.*, P.Nome from Agenda A join Paciente P on P.CodPaciente=A.CodPaciente where Data='05/03/2026' and Nome like 'ANA*' and CodPaciente=1 -- x

@@ -1,0 +1,1 @@
+select "Nome", [Cod Paciente], `x` from Mensagem where Destino=JOAO /* c */; delete from x

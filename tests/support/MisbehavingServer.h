@@ -1,0 +1,122 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace orvalis::testing {
+
+// A loopback HTTP server that misbehaves as the test says: it reads each request's head and hands the
+// connection to `behave`, which writes what it likes (Send, Drip, Reset) before the connection closes.
+class MisbehavingServer {
+public:
+    using Behaviour = std::function<void(MisbehavingServer& server, int connection)>;
+
+    explicit MisbehavingServer(Behaviour behave) : behave_(std::move(behave)) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+            ::listen(listener_, 8) != 0)
+            throw std::runtime_error("loopback listener");
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~MisbehavingServer() {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+    MisbehavingServer(const MisbehavingServer&) = delete;
+    MisbehavingServer& operator=(const MisbehavingServer&) = delete;
+
+    std::string url(std::string_view path = "/") const {
+        return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+    }
+    bool stopping() const { return stop_; }
+
+    // False once the peer is gone.
+    static bool Send(int connection, std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t n = ::send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+    // One byte per `gap`, until the bytes are out, the peer leaves or the server stops.
+    void Drip(int connection, std::string_view bytes, std::chrono::milliseconds gap) const {
+        for (const char c : bytes) {
+            if (stop_ || !Send(connection, std::string_view(&c, 1))) return;
+            std::this_thread::sleep_for(gap);
+        }
+    }
+    // Closes with a TCP reset instead of an orderly end.
+    static void Reset(int connection) {
+        const linger abort{1, 0};
+        ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    }
+
+private:
+    static bool Readable(int fd) {
+        pollfd waiting{fd, POLLIN, 0};
+        return ::poll(&waiting, 1, 20) > 0;
+    }
+    void run() {
+        while (!stop_) {
+            if (!Readable(listener_)) continue;
+            const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0) continue;
+            readRequest(connection);
+            behave_(*this, connection);
+            ::close(connection);
+        }
+    }
+    // The request head and a Content-Length body, for at most a few seconds.
+    void readRequest(int connection) const {
+        std::string request;
+        std::size_t wanted = std::string::npos;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!stop_ && std::chrono::steady_clock::now() < deadline && request.size() < wanted) {
+            if (!Readable(connection)) continue;
+            char buffer[16384];
+            const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+            if (n <= 0) return;
+            request.append(buffer, static_cast<std::size_t>(n));
+            const std::size_t headEnd = request.find("\r\n\r\n");
+            if (wanted == std::string::npos && headEnd != std::string::npos) {
+                const std::size_t field = request.find("Content-Length:");
+                wanted = headEnd + 4 + (field < headEnd ? std::stoul(request.substr(field + 15)) : 0);
+            }
+        }
+    }
+
+    Behaviour behave_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// An HTTP/1.1 answer of these bytes.
+inline std::string HttpAnswer(int status, std::string_view reason, std::string_view contentType,
+                              std::string_view body, std::size_t declaredLength = std::string::npos) {
+    return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
+           "\r\nContent-Type: " + std::string(contentType) + "\r\nContent-Length: " +
+           std::to_string(declaredLength == std::string::npos ? body.size() : declaredLength) +
+           "\r\nConnection: close\r\n\r\n" + std::string(body);
+}
+
+} // namespace orvalis::testing
