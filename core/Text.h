@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvalis {
 
@@ -40,5 +41,9 @@ int LeadingIntAt(std::string_view text, int start, int length);
 
 // The text as an SQL string literal: in single quotes, inner single quotes doubled.
 std::string SqlLiteral(std::string_view text);
+
+// The lines of a text: CR LF, a lone CR or a lone LF ends a line; a break at the very end starts no
+// further line.
+std::vector<std::string> TextLines(std::string_view text);
 
 } // namespace orvalis

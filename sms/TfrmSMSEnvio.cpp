@@ -22,23 +22,6 @@ constexpr const char* kSecao = "SMS";
 constexpr const char* kNumeroInvalido = "N\xFAmero inv\xE1lido";
 constexpr const char* kFiltroErros = "Sucesso='N'";
 
-// The lines of a text; a line break at the very end does not start another line.
-std::vector<std::string> Linhas(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            line += text[i];
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
 // The stored phones tried for an order option, in order.
 std::vector<const char*> CamposTelefone(const std::string& ordem) {
     if (ordem == "1") return {"Telefone"};
@@ -126,7 +109,7 @@ void TfrmSMS::CarregarListaAgendas() {
         ui_.showMessage(result->Resultado, Ui::MessageKind::Error);
         return;
     }
-    std::vector<std::string> linhas = Linhas(result->Resultado);
+    std::vector<std::string> linhas = TextLines(result->Resultado);
     if (linhas.empty()) linhas.emplace_back();
     linhas.front() = kTodos;
     ListaAgenda.clear();

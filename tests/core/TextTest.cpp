@@ -81,6 +81,15 @@ TEST(PadText, FillsUpToTheWidthOnTheChosenSideAndNeverCuts) {
     }
 }
 
+TEST(TextLines, EveryKindOfLineBreakEndsALineAndAFinalOneStartsNone) {
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(TextLines(""), Lines{});
+    EXPECT_EQ(TextLines("a"), Lines{"a"});
+    EXPECT_EQ(TextLines("a\r\nb\rc\nd"), (Lines{"a", "b", "c", "d"}));
+    EXPECT_EQ(TextLines("a\r\n"), Lines{"a"});
+    EXPECT_EQ(TextLines("a\n\nb\n\r"), (Lines{"a", "", "b", ""}));
+}
+
 TEST(FoldAccents, ReplacesOnlyTheLettersOfTheFoldingTable) {
     EXPECT_EQ(FoldAccents("Concei\xE7\xE3o"), "Conceicao");
     EXPECT_EQ(

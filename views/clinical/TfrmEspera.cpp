@@ -2,6 +2,7 @@
 
 #include "core/Cp1252.h"
 #include "core/DateRoutines.h"
+#include "core/Text.h"
 #include "remote/RemoteError.h"
 #include "views/clinical/FieldDeclaration.h"
 
@@ -13,23 +14,6 @@ namespace {
 
 constexpr int kDaysPerYear = 365;
 constexpr std::size_t kTempoEsperaSize = 5;
-
-// The lines of a text; a line break at the very end does not start another line.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            line += text[i];
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-}
 
 } // namespace
 
@@ -85,7 +69,7 @@ void TfrmEspera::LerListas() {
         ui_.showMessage(result->Resultado, Ui::MessageKind::Error);
         return;
     }
-    std::vector<std::string> names = Lines(result->Resultado);
+    std::vector<std::string> names = TextLines(result->Resultado);
     if (!names.empty()) names.erase(names.begin());
     if (names.size() > 1) names.emplace_back(kTodos);
     SortItems(names);
