@@ -15,6 +15,29 @@
 
 namespace orvalis::testing {
 
+// A socket bound to a free loopback port, which it tells.
+inline int BindLoopback(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (fd >= 0) ::close(fd);
+        throw std::runtime_error("loopback socket");
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+// A loopback port on which nothing listens.
+inline int UnusedLoopbackPort() {
+    int port = 0;
+    ::close(BindLoopback(port));
+    return port;
+}
+
 // A loopback HTTP server that misbehaves as the test says: it reads each request's head and hands the
 // connection to `behave`, which writes what it likes (Send, Drip, Reset) before the connection closes.
 class MisbehavingServer {
@@ -22,16 +45,11 @@ public:
     using Behaviour = std::function<void(MisbehavingServer& server, int connection)>;
 
     explicit MisbehavingServer(Behaviour behave) : behave_(std::move(behave)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-            ::listen(listener_, 8) != 0)
+        listener_ = BindLoopback(port_);
+        if (::listen(listener_, 8) != 0) {
+            ::close(listener_);
             throw std::runtime_error("loopback listener");
-        port_ = ntohs(address.sin_port);
+        }
         thread_ = std::thread([this] { run(); });
     }
     ~MisbehavingServer() {

@@ -1,7 +1,7 @@
-#include "RawServer.h"
 #include "ScriptedServer.h"
 #include "remote/RemoteError.h"
 #include "remote/ServicosSoap.h"
+#include "support/MisbehavingServer.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -10,7 +10,7 @@ namespace orvalis {
 namespace {
 
 using testing::kServiceNs;
-using testing::RawServer;
+using testing::MisbehavingServer;
 using testing::ScriptedServer;
 using testing::SoapAnswer;
 
@@ -92,10 +92,22 @@ TEST_P(HttpFailureTest, BecomesAReadableRemoteError) {
 INSTANTIATE_TEST_SUITE_P(Answers, HttpFailureTest, ::testing::ValuesIn(kHttpCases),
                          [](const auto& named) { return std::string(named.param.name); });
 
+enum class After { Close, Hold };
+
+// Answers each request with these raw bytes, then closes the connection or holds it open without a
+// further word until the server goes.
+MisbehavingServer::Behaviour Reply(std::string bytes, After after) {
+    return [bytes = std::move(bytes), after](MisbehavingServer& server, int connection) {
+        MisbehavingServer::Send(connection, bytes);
+        while (after == After::Hold && !server.stopping())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+}
+
 struct SocketCase {
     const char* name;
     std::string bytes;
-    RawServer::After after;
+    After after;
     std::string messageStart;
 };
 
@@ -105,15 +117,15 @@ void PrintTo(const SocketCase& c, std::ostream* os) {
 
 const SocketCase kSocketCases[] = {
     // The task expiry of the call (1 s) with no margin bounds the wait.
-    {"NeverAnswers", "", RawServer::After::Hold, "Tempo esgotado aguardando o servidor (1s)"},
+    {"NeverAnswers", "", After::Hold, "Tempo esgotado aguardando o servidor (1s)"},
     {"ClosesMidBody",
      "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(kGoodAnswer.size()) +
          "\r\n\r\n" + kGoodAnswer.substr(0, 100),
-     RawServer::After::Close, "Resposta incompleta do servidor ("},
-    {"ClosesWithoutAnswer", "", RawServer::After::Close, "O servidor fechou a conex\xE3o sem responder ("},
-    {"SendsGarbage", "\x16\x03\x01 this is no HTTP at all\r\n\r\n", RawServer::After::Close,
+     After::Close, "Resposta incompleta do servidor ("},
+    {"ClosesWithoutAnswer", "", After::Close, "O servidor fechou a conex\xE3o sem responder ("},
+    {"SendsGarbage", "\x16\x03\x01 this is no HTTP at all\r\n\r\n", After::Close,
      "Resposta do servidor fora do protocolo HTTP ("},
-    {"SendsAMalformedStatusLine", "HTTP/1.1 abc\r\n\r\n", RawServer::After::Close,
+    {"SendsAMalformedStatusLine", "HTTP/1.1 abc\r\n\r\n", After::Close,
      "Resposta do servidor fora do protocolo HTTP ("},
 };
 
@@ -121,8 +133,8 @@ class SocketFailureTest : public ::testing::TestWithParam<SocketCase> {};
 
 TEST_P(SocketFailureTest, BecomesAReadableRemoteError) {
     const SocketCase& c = GetParam();
-    RawServer server(c.bytes, c.after);
-    const std::string message = FailureOf(server.url(), 1);
+    MisbehavingServer server(Reply(c.bytes, c.after));
+    const std::string message = FailureOf(server.url("/tarvik/servicos.asmx"), 1);
     EXPECT_TRUE(message.starts_with(c.messageStart)) << message;
 }
 
@@ -152,13 +164,15 @@ TEST(ConnectionFailureTest, UnsupportedAddressIsNamed) {
 
 // One transport serves on after a failure: the time-out leaves no state behind.
 TEST(ConnectionFailureTest, TransportWorksAgainAfterATimeOut) {
-    RawServer silent("", RawServer::After::Hold);
+    MisbehavingServer silent(Reply("", After::Hold));
     ScriptedServer good([](const ScriptedServer::Request&) {
         return ScriptedServer::Reply{200, kGoodAnswer};
     });
     const std::unique_ptr<HttpTransport> transport = MakeCurlTransport();
     const auto limit = std::chrono::seconds(1);
-    EXPECT_THROW(transport->post(silent.url(), kServiceNs + kOperation, "<x/>", limit, limit), RemoteError);
+    EXPECT_THROW(
+        transport->post(silent.url("/tarvik/servicos.asmx"), kServiceNs + kOperation, "<x/>", limit, limit),
+        RemoteError);
     const HttpResponse response = transport->post(good.url(), kServiceNs + kOperation, "<x/>", limit, limit);
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.body, kGoodAnswer);
