@@ -14,7 +14,8 @@
 namespace orvalis {
 namespace {
 
-// A gateway answer that is no XML at all (an error page, a proxy's notice) did not come from a send.
+// A gateway answer that is no XML at all (an error page, a proxy's notice) did not come from the
+// gateway's service: it is neither a send's status nor a balance.
 constexpr const char* kRespostaInvalida = "Resposta inv\xE1lida do gateway de SMS";
 
 } // namespace
@@ -39,7 +40,10 @@ std::optional<std::string> TfrmSMS::LerXML(const std::string& corpo) {
     const pugi::xml_node text = root.first_child();
     const bool onlyText =
         text && !text.next_sibling() && (text.type() == pugi::node_pcdata || text.type() == pugi::node_cdata);
-    return onlyText ? Utf8ToCp1252(text.value()) : std::string();
+    if (!onlyText) return std::string();
+    std::string texto;
+    if (!Utf8ToCp1252(text.value(), texto)) return std::nullopt; // a broken text is no answer either
+    return texto;
 }
 
 std::string TfrmSMS::LerRespostaXML(const std::string& corpo) {
@@ -118,7 +122,10 @@ std::string TfrmSMS::BaseGateway() {
 bool TfrmSMS::LerSaldoCreditos() {
     try {
         const std::string corpo = Pedir(*httpSMS_, BaseGateway() + "/balance");
-        edCredito = LerRespostaXML(corpo);
+        // An error page instead of XML is no balance: keep the last one and say why.
+        const std::optional<std::string> saldo = LerXML(corpo);
+        if (!saldo) throw RemoteError(kRespostaInvalida);
+        edCredito = *saldo;
         return true;
     } catch (const TlsUnavailableError&) {
         return false;

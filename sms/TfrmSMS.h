@@ -142,8 +142,8 @@ public:
     std::string MontarTextoEnvio(const std::string& texto, const std::string& telefone,
                                  const LinhaSMS& linha);
 
-    // Puts the balance into edCredito; false only when the TLS library is missing (any other failure
-    // throws).
+    // Puts the balance into edCredito; false only when the TLS library is missing (any other failure,
+    // an answer that is no XML among them, throws and leaves the box as it was).
     bool LerSaldoCreditos();
     void acAtualizaCreditoExecute();
 

@@ -143,7 +143,7 @@ TEST_F(ClientServerFaults, EachFailureOfASendBecomesItsStatusAndOfABalanceReache
          "0"},
         {"FALHA-LENTO", "Tempo esgotado aguardando o servidor (0,5s)", std::nullopt},
         {"FALHA-QUEDA", "Resposta incompleta do servidor", std::nullopt},
-        {"FALHA-NAOXML", "Resposta inv\xE1lida do gateway de SMS", ""},
+        {"FALHA-NAOXML", "Resposta inv\xE1lida do gateway de SMS", std::nullopt},
     };
     for (const Case& c : cases) {
         opcoes.FindItem("Chave")->value = c.key;

@@ -65,9 +65,10 @@ const GatewayFault kFaults[] = {
      "O servidor respondeu com o erro HTTP 500", "velho"},
     {"Status500WithoutBody", Sends(HttpAnswer(500, "Internal Server Error", "text/plain", "")),
      "O servidor respondeu com o erro HTTP 500", "velho"},
-    // What is no XML text reads as an empty balance, without a word (as an answer without XML always has).
+    // An error page is no balance: the last figure stays.
     {"HtmlErrorPage",
-     Sends(HttpAnswer(200, "OK", "text/html", "<html><body>Acesso negado<br></body></html>")), "", ""},
+     Sends(HttpAnswer(200, "OK", "text/html", "<html><body>Acesso negado<br></body></html>")),
+     "Resposta inv\xE1lida do gateway de SMS", "velho"},
     // Under the client's 64 MiB bound an answer is read whole, however absurd as a balance.
     {"FiftyMegabyteBody",
      [](MisbehavingServer&, int connection) {
@@ -87,7 +88,8 @@ const GatewayFault kFaults[] = {
      },
      "...", "velho"},
     {"InvalidUtf8",
-     Sends(HttpAnswer(200, "OK", "text/xml", "<?xml version=\"1.0\"?><balance>1\xFF\xC3</balance>")), "", ""},
+     Sends(HttpAnswer(200, "OK", "text/xml", "<?xml version=\"1.0\"?><balance>1\xFF\xC3</balance>")),
+     "Resposta inv\xE1lida do gateway de SMS", "velho"},
     // The root element's text is read whatever its namespace.
     {"WrongNamespace",
      Sends(HttpAnswer(200, "OK", "text/xml",

@@ -92,6 +92,9 @@ TEST_F(Gateway, EveryFailureOfASendBecomesItsStatus) {
     const std::string status = frm->EnviarSMS("Zuq", "11987654321", "x");
     EXPECT_EQ(status, "Resposta inv\xE1lida do gateway de SMS");
     EXPECT_FALSE(EnviadoComSucesso(status));
+    // Nor does a status that is no UTF-8, which would otherwise read as empty, and so as sent.
+    sms->body(Xml("Falha \xFF"));
+    EXPECT_EQ(frm->EnviarSMS("Zuq", "11987654321", "x"), "Resposta inv\xE1lida do gateway de SMS");
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -112,7 +115,11 @@ TEST_F(Gateway, TheBalanceFillsTheCreditBox) {
     EXPECT_FALSE(frm->LerSaldoCreditos());
     EXPECT_EQ(frm->edCredito, "1500");
 
-    sms->body("sem xml");
+    sms->body("<html><body>502 Bad Gateway</body></html");
+    EXPECT_THROW(frm->LerSaldoCreditos(), RemoteError);
+    EXPECT_EQ(frm->edCredito, "1500");
+
+    sms->body("<saldo><valor>9</valor></saldo>");
     EXPECT_TRUE(frm->LerSaldoCreditos());
     EXPECT_EQ(frm->edCredito, "");
 
