@@ -10,6 +10,11 @@ struct Translation {
     const char* sqlite;
 };
 
+// Names each case by the client's text, so a failing case reads as the query it is about.
+void PrintTo(const Translation& t, std::ostream* os) {
+    *os << t.client;
+}
+
 class ClientSqlTranslation : public ::testing::TestWithParam<Translation> {};
 
 TEST_P(ClientSqlTranslation, GivesSqliteText) {
