@@ -6,6 +6,7 @@
 #include "remote/RemoteError.h"
 #include "views/clinical/FieldDeclaration.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvalis {
@@ -113,7 +114,10 @@ void TfrmEspera::tbEsperaCalcFields(Table& table) {
     const DateTime now = agora();
     const std::int64_t waited =
         TimeToSeconds(FormatDateTime("hh:nn", now)) - TimeToSeconds(table.fieldByName("Hora").asString());
-    table.fieldByName("TempoEspera").setAsString(SecondsToTime(waited).substr(0, kTempoEsperaSize));
+    // An arrival after our clock's minute (the office's clock runs ahead) has just arrived: a negative
+    // difference would read as "-0:-5".
+    table.fieldByName("TempoEspera")
+        .setAsString(SecondsToTime(std::max<std::int64_t>(waited, 0)).substr(0, kTempoEsperaSize));
     // A missing birth date counts from day zero, as the office's own program does.
     const Field& nascimento = table.fieldByName("DtNascimento");
     const double born = nascimento.isNull() ? 0.0 : nascimento.asDateTime().days;

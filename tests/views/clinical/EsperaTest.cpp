@@ -133,7 +133,7 @@ TEST_F(Espera, WaitingTimeAgeAndHealthPlanOfEachRow) {
         EXPECT_EQ(f.tbEspera.fieldByName("Convenio").asString(), expected.at(paciente).convenio);
     }
 
-    // The minutes move with the clock; an arrival after "now" reads as what the time text gives for it.
+    // The minutes move with the clock; an arrival after "now" has just arrived.
     f.agora = [] { return DateTime(EncodeDate(2026, 3, 4).days + EncodeTime(9, 15, 0).days); };
     f.AtualizarTempos();
     f.tbEspera.first();
@@ -141,7 +141,7 @@ TEST_F(Espera, WaitingTimeAgeAndHealthPlanOfEachRow) {
     f.tbEspera.next();
     EXPECT_EQ(f.tbEspera.fieldByName("TempoEspera").asString(), "00:05"); // Ana, 09:10
     f.tbEspera.next();
-    EXPECT_EQ(f.tbEspera.fieldByName("TempoEspera").asString(), SecondsToTime(-5 * 60).substr(0, 5));
+    EXPECT_EQ(f.tbEspera.fieldByName("TempoEspera").asString(), "00:00"); // Carla, 09:20
 }
 
 TEST_F(Espera, OrdersKeepTheFilterAndTheCount) {
