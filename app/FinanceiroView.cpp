@@ -264,17 +264,21 @@ QWidget* FinanceiroView::buildEntriesPage() {
     top->addWidget(atualizar);
     top->addWidget(anterior);
     top->addWidget(proximo);
-    top->addSpacing(16);
-    top->addWidget(Caption(QStringLiteral("Pesquisar:"), content));
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    // The search has a row of its own, so the window still fits a 1024-pixel-wide main window.
+    auto* search = new QHBoxLayout;
+    search->addWidget(Caption(QStringLiteral("Pesquisar:"), content));
     edPesquisa_ = new QLineEdit(content);
     edPesquisa_->setObjectName("edPesquisa");
     edPesquisa_->setMinimumWidth(160);
-    top->addWidget(edPesquisa_, 1);
+    search->addWidget(edPesquisa_, 1);
     auto* filtrar = Button(QStringLiteral("Filtrar"), "btnFiltrar", content);
     auto* limpar = Button(QStringLiteral("Limpar"), "btnLimpaPesquisa", content);
-    top->addWidget(filtrar);
-    top->addWidget(limpar);
-    layout->addLayout(top);
+    search->addWidget(filtrar);
+    search->addWidget(limpar);
+    layout->addLayout(search);
 
     gridLancamento_ = new QTableView(content);
     gridLancamento_->setObjectName("gridLancamento");
@@ -356,11 +360,13 @@ QWidget* FinanceiroView::buildStatementPage() {
     auto* content = new QWidget(page);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(4, 4, 4, 4);
-    auto* top = new QHBoxLayout;
-    top->addWidget(Caption(QStringLiteral("Banco/Conta:"), content));
+    auto* bank = new QHBoxLayout;
+    bank->addWidget(Caption(QStringLiteral("Banco/Conta:"), content));
     cmBancoExtrato_ = Combo("cmBancoExtrato", 28, content);
-    top->addWidget(cmBancoExtrato_);
-    top->addSpacing(12);
+    bank->addWidget(cmBancoExtrato_);
+    bank->addStretch(1);
+    layout->addLayout(bank);
+    auto* top = new QHBoxLayout;
     dataInicioExtrato_ = DateBox("DataInicioExtrato", content);
     dataFimExtrato_ = DateBox("DataFimExtrato", content);
     top->addWidget(dataInicioExtrato_);

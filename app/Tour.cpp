@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTimer>
 #include <iostream>
@@ -35,9 +36,21 @@ public:
             std::cout << file.toStdString() << '\n';
         else
             std::cerr << "could not save " << file.toStdString() << '\n';
+        ReportWindowsCutOff(widget);
     }
 
 private:
+    // A window wider or taller than the main window's work area loses its right or bottom edge, buttons
+    // and columns included; the tour test fails on this line.
+    static void ReportWindowsCutOff(QWidget* widget) {
+        const auto* area = widget->findChild<QMdiArea*>();
+        const QMdiSubWindow* shown = area ? area->activeSubWindow() : nullptr;
+        if (shown && !area->viewport()->rect().contains(shown->geometry()))
+            std::cerr << "cut off: " << shown->windowTitle().toStdString() << " needs " << shown->width()
+                      << "x" << shown->height() << " in " << area->viewport()->width() << "x"
+                      << area->viewport()->height() << '\n';
+    }
+
     QString folder_;
     int count_ = 0;
 };
