@@ -267,7 +267,7 @@ QWidget* FinanceiroView::buildEntriesPage() {
     top->addStretch(1);
     layout->addLayout(top);
 
-    // The search has a row of its own, so the window still fits a 1024-pixel-wide main window.
+    // The search has a row of its own, so the window fits the main window at its default size.
     auto* search = new QHBoxLayout;
     search->addWidget(Caption(QStringLiteral("Pesquisar:"), content));
     edPesquisa_ = new QLineEdit(content);
