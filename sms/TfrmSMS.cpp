@@ -14,8 +14,8 @@
 namespace orvalis {
 namespace {
 
-// A gateway answer that is no XML at all (an error page, a proxy's notice) did not come from the
-// gateway's service: it is neither a send's status nor a balance.
+// A gateway answer that is no XML at all (an error page, a proxy's notice), or whose text is no UTF-8,
+// did not come from the gateway's service: it is neither a send's status nor a balance.
 constexpr const char* kRespostaInvalida = "Resposta inv\xE1lida do gateway de SMS";
 
 } // namespace
@@ -122,7 +122,7 @@ std::string TfrmSMS::BaseGateway() {
 bool TfrmSMS::LerSaldoCreditos() {
     try {
         const std::string corpo = Pedir(*httpSMS_, BaseGateway() + "/balance");
-        // An error page instead of XML is no balance: keep the last one and say why.
+        // An error page instead of a balance: keep the last one and say why.
         const std::optional<std::string> saldo = LerXML(corpo);
         if (!saldo) throw RemoteError(kRespostaInvalida);
         edCredito = *saldo;

@@ -143,7 +143,7 @@ public:
                                  const LinhaSMS& linha);
 
     // Puts the balance into edCredito; false only when the TLS library is missing (any other failure,
-    // an answer that is no XML among them, throws and leaves the box as it was).
+    // an answer that is no XML or no UTF-8 among them, throws and leaves the box as it was).
     bool LerSaldoCreditos();
     void acAtualizaCreditoExecute();
 
