@@ -21,7 +21,7 @@ struct RelayServiceOptions {
     std::size_t maxAnswerBytes = 64u << 20; // a larger answer is refused as a task failure
     std::size_t tasksPerLogin = 4;          // tasks of one office and user running at once
     // Where refused logins are told (a line of text); standard error by default.
-    std::function<void(const std::string&)> log;
+    std::function<void(const std::string&)> log = nullptr;
 };
 
 // The HTTP answer to one request.
