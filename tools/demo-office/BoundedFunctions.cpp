@@ -9,6 +9,8 @@
 namespace orvalis::demo {
 namespace {
 
+constexpr std::size_t kLongestTrimSet = 100000;
+
 // Steps between two looks at the clock.
 constexpr std::uint32_t kStepsPerLook = 1u << 16;
 
@@ -37,7 +39,7 @@ std::string_view Text(sqlite3_value* value) {
 
 // The text up to its first zero byte, where SQLite's own pattern matching stops.
 std::string_view UpToZero(std::string_view text) {
-    return text.substr(0, std::min(text.size(), std::strlen(text.data())));
+    return text.empty() ? text : text.substr(0, std::strlen(text.data()));
 }
 
 bool Continuation(unsigned char c) {
@@ -198,16 +200,19 @@ void Replace(sqlite3_context* context, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[2]) == SQLITE_NULL) return;
     const std::string_view replacement = Text(argv[2]);
 
+    // Counted first, then written: the places themselves could take more memory than the text.
     Watch watch(context);
-    std::vector<std::size_t> places;
-    for (std::size_t from = 0; from + pattern.size() <= text.size();) {
-        if (!watch.tick()) return;
+    auto next = [&](std::size_t from) -> std::size_t {
+        if (from + pattern.size() > text.size()) return std::string_view::npos;
         const void* found = memmem(text.data() + from, text.size() - from, pattern.data(), pattern.size());
-        if (!found) break;
-        places.push_back(static_cast<std::size_t>(static_cast<const char*>(found) - text.data()));
-        from = places.back() + pattern.size();
+        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : std::string_view::npos;
+    };
+    std::size_t count = 0;
+    for (std::size_t at = next(0); at != std::string_view::npos; at = next(at + pattern.size())) {
+        if (!watch.tick()) return;
+        ++count;
     }
-    const std::size_t size = text.size() + places.size() * replacement.size() - places.size() * pattern.size();
+    const std::size_t size = text.size() + count * replacement.size() - count * pattern.size();
     sqlite3* db = sqlite3_context_db_handle(context);
     if (size > static_cast<std::size_t>(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1))) {
         sqlite3_result_error_toobig(context);
@@ -219,12 +224,12 @@ void Replace(sqlite3_context* context, int, sqlite3_value** argv) {
         return;
     }
     std::size_t written = 0, copied = 0;
-    for (const std::size_t place : places) {
-        std::memcpy(out + written, text.data() + copied, place - copied);
-        written += place - copied;
+    for (std::size_t at = next(0); at != std::string_view::npos; at = next(at + pattern.size())) {
+        std::memcpy(out + written, text.data() + copied, at - copied);
+        written += at - copied;
         std::memcpy(out + written, replacement.data(), replacement.size());
         written += replacement.size();
-        copied = place + pattern.size();
+        copied = at + pattern.size();
     }
     std::memcpy(out + written, text.data() + copied, text.size() - copied);
     sqlite3_result_text64(context, out, size, sqlite3_free, SQLITE_UTF8);
@@ -240,6 +245,11 @@ void Trim(sqlite3_context* context, int, sqlite3_value** argv) {
     std::string_view text = Text(argv[0]);
     if (sqlite3_value_type(argv[1]) == SQLITE_NULL) return;
     const std::string_view set = Text(argv[1]);
+    // Like the length of a LIKE pattern, the set is bounded: its characters are listed in memory.
+    if (set.size() > kLongestTrimSet) {
+        sqlite3_result_error(context, "Conjunto de caracteres de trim longo demais", -1);
+        return;
+    }
     std::vector<std::string_view> chars;
     for (std::size_t at = 0; at < set.size() && set[at] != '\0';) {
         const std::size_t start = at;

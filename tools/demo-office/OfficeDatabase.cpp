@@ -104,8 +104,8 @@ bool IsRelayTable(std::string_view name) {
 bool IsAllowedFunction(std::string_view name) {
     static constexpr std::array kAllowed = {
         // texts
-        "char", "coalesce", "format", "hex", "ifnull", "iif", "instr", "length", "like", "lower", "ltrim",
-        "nullif", "printf", "quote", "replace", "rtrim", "substr", "substring", "trim", "typeof", "unicode",
+        "char", "coalesce", "hex", "ifnull", "iif", "instr", "length", "like", "lower", "ltrim",
+        "nullif", "quote", "replace", "rtrim", "substr", "substring", "trim", "typeof", "unicode",
         "upper", "likely", "unlikely", "likelihood",
         // numbers
         "abs", "ceil", "ceiling", "floor", "max", "min", "mod", "pi", "pow", "power", "random", "round",

@@ -108,7 +108,8 @@ bool IsRelayTable(std::string_view name);
 
 // Whether a client's SQL may call the function of that name (letter case ignored): the ordinary ones
 // for texts, numbers, dates and aggregates; nothing that reaches files, memory addresses or SQLite's
-// internals, and nothing that only makes large values.
+// internals, and nothing made to produce large values (zeroblob, randomblob, and printf, whose width
+// past the value limit gives an empty text instead of an error).
 bool IsAllowedFunction(std::string_view name);
 
 } // namespace orvalis::demo

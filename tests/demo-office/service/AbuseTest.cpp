@@ -308,12 +308,14 @@ TEST(DemoOfficeAbuse, EachAttackEndsInARefusalWhileOthersAreServed) {
              return "Status != 0: " + answer.Resultado;
          },
          4},
-        {"one long trim() inside a single call: 10 M characters against a set of 10 M, TimeOut 3",
+        {"one LIKE inside a single call: 8 M characters against '%' and 20,000 more, TimeOut 3",
          [&] {
              const ClasseResultado answer = TaskAnswer(Post(
                  port,
                  Task("CLINICA", "ANA",
-                      "select length(trim(printf('%.*c',10000000,'a'), printf('%.*c',10000000,'b') || 'a'))", 3)));
+                      "with recursive r(s) as (select 'a' union all select s || s from r where length(s) < 8000000) "
+                      "select max(s) like '%' || substr(max(s), 1, 20000) || 'b' from r",
+                      3)));
              EXPECT_EQ(answer.Status, kStatusTimedOut) << answer.Resultado;
              return "Status " + std::to_string(answer.Status) + ": " + answer.Resultado;
          },
