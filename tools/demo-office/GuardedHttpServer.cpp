@@ -15,6 +15,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kReadChunk = 16 * 1024;
 constexpr std::chrono::milliseconds kStopCheck{100};
+constexpr std::chrono::milliseconds kLinger{1000};
 
 // Waits for the socket to become ready for `events`; false on time-out or failure.
 bool Ready(int fd, short events, std::chrono::milliseconds timeout) {
@@ -58,9 +59,10 @@ public:
     ssize_t read(char* out, size_t size) override {
         if (!buffered()) {
             if (budget_ == 0) return -1;
+            const bool deadlineFirst = deadline_ - Clock::now() <= limits_.readTimeout;
             const std::chrono::milliseconds wait = readWait();
             if (wait.count() <= 0 || !Ready(fd_, POLLIN, wait)) {
-                late_ = Clock::now() >= deadline_;
+                late_ = deadlineFirst;
                 return -1;
             }
             ssize_t got = 0;
@@ -104,7 +106,7 @@ public:
 
 private:
     std::chrono::milliseconds readWait() const {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now());
         return std::min(limits_.readTimeout, left);
     }
 
@@ -173,7 +175,18 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
         if (!ok || closed || last || stream.late() || tCloseAfterAnswer) break;
     }
     tStream = nullptr;
-    ::shutdown(sock, SHUT_RDWR);
+    // A lingering close: what the client is still sending (the body of a refused request) is read and
+    // dropped for a moment, so that the answer is not lost to a reset.
+    ::shutdown(sock, SHUT_WR);
+    const auto until = Clock::now() + kLinger;
+    std::vector<char> sink(kReadChunk);
+    for (std::size_t drained = 0; drained < limits_.maxRequestBytes;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+        if (left.count() <= 0 || !Ready(sock, POLLIN, left)) break;
+        const ssize_t got = ::recv(sock, sink.data(), sink.size(), 0);
+        if (got <= 0) break;
+        drained += static_cast<std::size_t>(got);
+    }
     ::close(sock);
     return ok;
 }

@@ -243,6 +243,7 @@ struct Row {
 };
 
 TEST(DemoOfficeAbuse, EachAttackEndsInARefusalWhileOthersAreServed) {
+    std::signal(SIGPIPE, SIG_IGN); // a refused body may meet a closed connection
     OfficeProcess office;
     const int port = office.port();
     ASSERT_EQ(LoginStatus(Post(port, Login("CLINICA", "ana", "ana123"))), 0);
@@ -278,9 +279,9 @@ TEST(DemoOfficeAbuse, EachAttackEndsInARefusalWhileOthersAreServed) {
              int refused = 0;
              for (auto& drip : drips) {
                  const std::string status = drip.get();
+                 EXPECT_EQ(status, "HTTP/1.1 408 Request Timeout");
                  refused += status == "HTTP/1.1 408 Request Timeout" ? 1 : 0;
              }
-             EXPECT_EQ(refused, 64);
              return std::to_string(refused) + " of 64 answered 408 and dropped";
          },
          6},
@@ -313,8 +314,8 @@ TEST(DemoOfficeAbuse, EachAttackEndsInARefusalWhileOthersAreServed) {
              const ClasseResultado answer = TaskAnswer(Post(
                  port,
                  Task("CLINICA", "ANA",
-                      "with recursive r(s) as (select 'a' union all select s || s from r where length(s) < 8000000) "
-                      "select max(s) like '%' || substr(max(s), 1, 20000) || 'b' from r",
+                      "select (with recursive r(s) as (select 'a' union all select s || s from r where length(s) < "
+                      "8000000) select max(s) like '%' || substr(max(s), 1, 20000) || 'b' from r)",
                       3)));
              EXPECT_EQ(answer.Status, kStatusTimedOut) << answer.Resultado;
              return "Status " + std::to_string(answer.Status) + ": " + answer.Resultado;
@@ -327,8 +328,8 @@ TEST(DemoOfficeAbuse, EachAttackEndsInARefusalWhileOthersAreServed) {
                  runs.push_back(std::async(std::launch::async, [port] {
                      return TaskAnswer(Post(port,
                                             Task("CLINICA", "ANA",
-                                                 "with recursive c(x) as (select 1 union all select x+1 from c) "
-                                                 "select count(*) from c",
+                                                 "select (with recursive c(x) as (select 1 union all select x+1 "
+                                                 "from c) select count(*) from c)",
                                                  15),
                                             25));
                  }));
