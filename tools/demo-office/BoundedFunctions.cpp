@@ -52,7 +52,12 @@ std::uint32_t ReadChar(std::string_view text, std::size_t& at) {
     std::uint32_t c = static_cast<unsigned char>(text[at++]);
     if (c < 0xC0) return c;
     const std::uint32_t lead = c - 0xC0;
-    c = lead < 32 ? lead : lead < 48 ? lead - 32 : lead < 56 ? lead - 48 : lead < 60 ? lead - 56 : lead < 62 ? lead - 60 : 0;
+    c = lead < 32   ? lead
+        : lead < 48 ? lead - 32
+        : lead < 56 ? lead - 48
+        : lead < 60 ? lead - 56
+        : lead < 62 ? lead - 60
+                    : 0;
     while (at < text.size() && Continuation(static_cast<unsigned char>(text[at])))
         c = (c << 6) + (0x3Fu & static_cast<unsigned char>(text[at++]));
     if (c < 0x80 || (c & 0xFFFFF800u) == 0xD800 || (c & 0xFFFFFFFEu) == 0xFFFE) c = 0xFFFD;
@@ -127,8 +132,8 @@ void Like(sqlite3_context* context, int argc, sqlite3_value** argv) {
             starItem = item++;
             starAt = at;
         } else if (item < items.size() &&
-                   (items[item].kind == PatternItem::One ||
-                    items[item].c == c || (c < 0x80 && items[item].c < 0x80 && Fold(items[item].c) == Fold(c)))) {
+                   (items[item].kind == PatternItem::One || items[item].c == c ||
+                    (c < 0x80 && items[item].c < 0x80 && Fold(items[item].c) == Fold(c)))) {
             ++item;
             at = next;
         } else if (starItem != SIZE_MAX) {
@@ -153,8 +158,10 @@ void Instr(sqlite3_context* context, int, sqlite3_value** argv) {
     const bool bytes = haystackType == SQLITE_BLOB && needleType == SQLITE_BLOB;
     std::string_view haystack, needle;
     if (bytes) {
-        haystack = {static_cast<const char*>(sqlite3_value_blob(argv[0])), static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))};
-        needle = {static_cast<const char*>(sqlite3_value_blob(argv[1])), static_cast<std::size_t>(sqlite3_value_bytes(argv[1]))};
+        haystack = {static_cast<const char*>(sqlite3_value_blob(argv[0])),
+                    static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))};
+        needle = {static_cast<const char*>(sqlite3_value_blob(argv[1])),
+                  static_cast<std::size_t>(sqlite3_value_bytes(argv[1]))};
     } else {
         haystack = Text(argv[0]);
         needle = Text(argv[1]);
@@ -167,9 +174,9 @@ void Instr(sqlite3_context* context, int, sqlite3_value** argv) {
     std::size_t from = 0;
     for (;;) {
         if (!watch.tick()) return;
-        const void* found = haystack.size() > from
-                                ? memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size())
-                                : nullptr;
+        const void* found = haystack.size() > from ? memmem(haystack.data() + from, haystack.size() - from,
+                                                            needle.data(), needle.size())
+                                                   : nullptr;
         if (!found) {
             sqlite3_result_int(context, 0);
             return;
@@ -205,7 +212,8 @@ void Replace(sqlite3_context* context, int, sqlite3_value** argv) {
     auto next = [&](std::size_t from) -> std::size_t {
         if (from + pattern.size() > text.size()) return std::string_view::npos;
         const void* found = memmem(text.data() + from, text.size() - from, pattern.data(), pattern.size());
-        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : std::string_view::npos;
+        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                     : std::string_view::npos;
     };
     std::size_t count = 0;
     for (std::size_t at = next(0); at != std::string_view::npos; at = next(at + pattern.size())) {
@@ -239,8 +247,7 @@ void Replace(sqlite3_context* context, int, sqlite3_value** argv) {
 // (each step takes the first character of Y that matches), watched by the clock.
 enum TrimSides { kLeft = 1, kRight = 2 };
 
-template <int Sides>
-void Trim(sqlite3_context* context, int, sqlite3_value** argv) {
+template <int Sides> void Trim(sqlite3_context* context, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
     std::string_view text = Text(argv[0]);
     if (sqlite3_value_type(argv[1]) == SQLITE_NULL) return;
@@ -294,12 +301,17 @@ void RegisterBoundedFunctions(sqlite3* db, TaskClock& clock) {
         void (*call)(sqlite3_context*, int, sqlite3_value**);
     };
     const Function functions[] = {
-        {"like", 2, Like},           {"like", 3, Like},           {"instr", 2, Instr},
-        {"replace", 3, Replace},     {"trim", 2, Trim<kLeft | kRight>}, {"ltrim", 2, Trim<kLeft>},
+        {"like", 2, Like},
+        {"like", 3, Like},
+        {"instr", 2, Instr},
+        {"replace", 3, Replace},
+        {"trim", 2, Trim<kLeft | kRight>},
+        {"ltrim", 2, Trim<kLeft>},
         {"rtrim", 2, Trim<kRight>},
     };
     for (const Function& f : functions)
-        sqlite3_create_function_v2(db, f.name, f.arguments, kFlags, &clock, f.call, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db, f.name, f.arguments, kFlags, &clock, f.call, nullptr, nullptr,
+                                   nullptr);
 }
 
 } // namespace orvalis::demo

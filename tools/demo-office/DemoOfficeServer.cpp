@@ -48,7 +48,8 @@ ConnectionLimits LimitsOf(const ServerOptions& options) {
 } // namespace
 
 DemoOfficeServer::DemoOfficeServer(RelayService& service, const ServerOptions& options)
-    : service_(service), server_(std::make_unique<GuardedHttpServer>(LimitsOf(options))), host_(options.bind) {
+    : service_(service), server_(std::make_unique<GuardedHttpServer>(LimitsOf(options))),
+      host_(options.bind) {
     const std::size_t threads = std::max<std::size_t>(options.threads, 1);
     server_->new_task_queue = [threads] { return new ElasticThreadPool(threads); };
     server_->set_payload_max_length(options.maxBodyBytes);
@@ -58,10 +59,12 @@ DemoOfficeServer::DemoOfficeServer(RelayService& service, const ServerOptions& o
     // A compressed body would be inflated whole before the size limit could see it.
     server_->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
         const std::string encoding = request.get_header_value("Content-Encoding");
-        if (encoding.empty() || SameAscii(encoding, "identity")) return httplib::Server::HandlerResponse::Unhandled;
+        if (encoding.empty() || SameAscii(encoding, "identity"))
+            return httplib::Server::HandlerResponse::Unhandled;
         GuardedHttpServer::closeAfterAnswer();
-        Refuse(response, 415, "Corpo da requisição comprimido não é aceito (Content-Encoding: " +
-                                  std::string(encoding.substr(0, 40)) + ")");
+        Refuse(response, 415,
+               "Corpo da requisição comprimido não é aceito (Content-Encoding: " +
+                   std::string(encoding.substr(0, 40)) + ")");
         return httplib::Server::HandlerResponse::Handled;
     });
     server_->set_error_handler(

@@ -12,9 +12,9 @@ class GuardedHttpServer;
 
 struct ServerOptions {
     std::string bind = "127.0.0.1";
-    int port = 8390;                     // 0: a free port
-    std::size_t threads = 256;           // connections served at once (a kept-alive one holds its thread)
-    std::size_t maxBodyBytes = 8u << 20; // larger requests get 413
+    int port = 8390;                         // 0: a free port
+    std::size_t threads = 256;               // connections served at once (a kept-alive one holds its thread)
+    std::size_t maxBodyBytes = 8u << 20;     // larger requests get 413
     std::chrono::seconds readTimeout{10};    // silence allowed between two pieces of a request
     std::chrono::seconds requestTimeout{10}; // a whole request, headers and body, from its first byte
     std::chrono::seconds writeTimeout{30};

@@ -4,7 +4,8 @@
 
 namespace orvalis::demo {
 
-ElasticThreadPool::ElasticThreadPool(std::size_t maxThreads) : maxThreads_(std::max<std::size_t>(maxThreads, 1)) {}
+ElasticThreadPool::ElasticThreadPool(std::size_t maxThreads)
+    : maxThreads_(std::max<std::size_t>(maxThreads, 1)) {}
 
 ElasticThreadPool::~ElasticThreadPool() {
     shutdown();

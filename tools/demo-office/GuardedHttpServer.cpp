@@ -41,7 +41,8 @@ void Address(const sockaddr_storage& address, socklen_t length, std::string& ip,
 // read time-out nor past the request's deadline, and stop at the request's byte budget.
 class ConnectionStream final : public httplib::Stream {
 public:
-    ConnectionStream(int fd, const ConnectionLimits& limits) : fd_(fd), limits_(limits), buffer_(kReadChunk) {}
+    ConnectionStream(int fd, const ConnectionLimits& limits)
+        : fd_(fd), limits_(limits), buffer_(kReadChunk) {}
 
     void beginRequest() {
         deadline_ = Clock::now() + limits_.requestTimeout;

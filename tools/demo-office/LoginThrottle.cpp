@@ -37,9 +37,9 @@ void LoginThrottle::forgetOld(Clock::time_point now) {
         return entry.second.next <= now && now - entry.second.last > std::chrono::minutes(15);
     });
     while (records_.size() >= kMostRecords) {
-        const auto oldest = std::min_element(records_.begin(), records_.end(), [](const auto& a, const auto& b) {
-            return a.second.last < b.second.last;
-        });
+        const auto oldest =
+            std::min_element(records_.begin(), records_.end(),
+                             [](const auto& a, const auto& b) { return a.second.last < b.second.last; });
         records_.erase(oldest);
     }
 }

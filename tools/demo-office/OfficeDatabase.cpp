@@ -98,15 +98,16 @@ std::string Mended(const std::string& sql, std::string_view message) {
 } // namespace
 
 bool IsRelayTable(std::string_view name) {
-    return SameAscii(name, "RelayOffice") || SameAscii(name, "RelayOfficeConfig") || SameAscii(name, "RelayPassword");
+    return SameAscii(name, "RelayOffice") || SameAscii(name, "RelayOfficeConfig") ||
+           SameAscii(name, "RelayPassword");
 }
 
 bool IsAllowedFunction(std::string_view name) {
     static constexpr std::array kAllowed = {
         // texts
-        "char", "coalesce", "hex", "ifnull", "iif", "instr", "length", "like", "lower", "ltrim",
-        "nullif", "quote", "replace", "rtrim", "substr", "substring", "trim", "typeof", "unicode",
-        "upper", "likely", "unlikely", "likelihood",
+        "char", "coalesce", "hex", "ifnull", "iif", "instr", "length", "like", "lower", "ltrim", "nullif",
+        "quote", "replace", "rtrim", "substr", "substring", "trim", "typeof", "unicode", "upper", "likely",
+        "unlikely", "likelihood",
         // numbers
         "abs", "ceil", "ceiling", "floor", "max", "min", "mod", "pi", "pow", "power", "random", "round",
         "sign", "sqrt", "trunc",
@@ -116,7 +117,8 @@ bool IsAllowedFunction(std::string_view name) {
         // aggregates and windows
         "avg", "count", "group_concat", "sum", "total", "row_number", "rank", "dense_rank", "percent_rank",
         "cume_dist", "ntile", "lag", "lead", "first_value", "last_value", "nth_value"};
-    return std::any_of(kAllowed.begin(), kAllowed.end(), [&](const char* allowed) { return SameAscii(name, allowed); });
+    return std::any_of(kAllowed.begin(), kAllowed.end(),
+                       [&](const char* allowed) { return SameAscii(name, allowed); });
 }
 
 Statement::Statement(sqlite3* db, std::string_view sql) {
@@ -161,7 +163,8 @@ bool Statement::isNull(int column) const {
     return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 
-OfficeDatabase::OfficeDatabase(const std::string& path, DatabaseLimits limits) : path_(path), limits_(limits) {
+OfficeDatabase::OfficeDatabase(const std::string& path, DatabaseLimits limits)
+    : path_(path), limits_(limits) {
     if (!std::filesystem::exists(path)) throw std::runtime_error("no office database at " + path);
     writeDb_ = Open(path, SQLITE_OPEN_READWRITE);
     // Readers then never wait for the message writer, nor it for them.
@@ -181,16 +184,20 @@ void OfficeDatabase::movePasswordsOut() {
         sqlite3_free(error);
         return code == SQLITE_OK ? std::string() : message;
     };
-    const std::string created = exec("CREATE TABLE IF NOT EXISTS RelayPassword (Codigo VARCHAR(8) PRIMARY KEY, "
-                                     "Sal VARCHAR(32), Hash VARCHAR(64))");
-    if (!created.empty()) throw std::runtime_error("cannot create RelayPassword in " + path_ + ": " + created);
+    const std::string created =
+        exec("CREATE TABLE IF NOT EXISTS RelayPassword (Codigo VARCHAR(8) PRIMARY KEY, "
+             "Sal VARCHAR(32), Hash VARCHAR(64))");
+    if (!created.empty())
+        throw std::runtime_error("cannot create RelayPassword in " + path_ + ": " + created);
     const std::vector<std::string> columns = columnsOf("USUARIO");
-    if (std::none_of(columns.begin(), columns.end(), [](const std::string& c) { return SameAscii(c, "Senha"); }))
+    if (std::none_of(columns.begin(), columns.end(),
+                     [](const std::string& c) { return SameAscii(c, "Senha"); }))
         return;
     exec("BEGIN IMMEDIATE");
     try {
         Statement users(writeDb_, "SELECT Codigo, Senha FROM USUARIO WHERE Codigo IS NOT NULL");
-        Statement keep(writeDb_, "INSERT OR REPLACE INTO RelayPassword (Codigo, Sal, Hash) VALUES (?1, ?2, ?3)");
+        Statement keep(writeDb_,
+                       "INSERT OR REPLACE INTO RelayPassword (Codigo, Sal, Hash) VALUES (?1, ?2, ?3)");
         while (users.step()) {
             const std::string salt = NewSalt();
             keep.bind(1, users.text(0)).bind(2, salt).bind(3, HashPassword(users.text(1), salt));
@@ -224,7 +231,8 @@ OfficeDatabase::Reader OfficeDatabase::reader() {
     sqlite3* db = connection->db = Open(path_, SQLITE_OPEN_READONLY);
     // Sorts and temporary tables stay in memory, where the connection's heap limit holds them.
     sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
-    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, static_cast<int>(std::min<std::size_t>(limits_.maxValueBytes, 1u << 30)));
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH,
+                  static_cast<int>(std::min<std::size_t>(limits_.maxValueBytes, 1u << 30)));
     sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 1 << 20);
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
     sqlite3_limit(db, SQLITE_LIMIT_WORKER_THREADS, 0);
@@ -235,7 +243,8 @@ OfficeDatabase::Reader OfficeDatabase::reader() {
 }
 
 OfficeDatabase::Reader::Reader(OfficeDatabase& owner, std::unique_ptr<Connection> connection)
-    : owner_(&owner), connection_(std::move(connection)), charge_(std::make_unique<HeapCharge>(&connection_->heap)) {}
+    : owner_(&owner), connection_(std::move(connection)),
+      charge_(std::make_unique<HeapCharge>(&connection_->heap)) {}
 
 OfficeDatabase::Reader::~Reader() {
     if (!connection_) return;
@@ -292,7 +301,8 @@ std::string OfficeDatabase::Reader::clientQuery(std::string_view sql, Deadline d
         const int code = sqlite3_errcode(c.db);
         if (code == SQLITE_TOOBIG)
             throw OfficeError("Valor grande demais na consulta: passa de " +
-                              std::to_string(owner_->limits_.maxValueBytes >> 20) + " MB. Restrinja a consulta.");
+                              std::to_string(owner_->limits_.maxValueBytes >> 20) +
+                              " MB. Restrinja a consulta.");
         if (c.heap.takeRefusal())
             throw OfficeError("A consulta precisa de memória demais: passa de " +
                               std::to_string(c.heap.limit() >> 20) + " MB. Restrinja a consulta.");

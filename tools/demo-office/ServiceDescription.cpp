@@ -20,18 +20,27 @@ struct Operation {
 constexpr const char* kText = "s:string";
 constexpr const char* kInt = "s:int";
 
-const std::initializer_list<Field> kCommon = {{"NS", kText}, {"Usuario", kText}, {"PWD", kText}, {"Origem", kText}};
+const std::initializer_list<Field> kCommon = {
+    {"NS", kText}, {"Usuario", kText}, {"PWD", kText}, {"Origem", kText}};
 
 const Operation kOperations[] = {
     {"ConsumidorEfetuarLogin",
      {{"NS", kText}, {"Usuario", kText}, {"SenhaUsuario", kText}, {"Origem", kText}, {"PWD", kText}},
      "ClasseCliente"},
     {"ConsumidorEnviarTarefaAguardarRetorno",
-     {{"TipoComando", kText}, {"Comando", kText}, {"Parametro", kText}, {"TipoResultado", kInt}, {"Timeout", kInt}},
+     {{"TipoComando", kText},
+      {"Comando", kText},
+      {"Parametro", kText},
+      {"TipoResultado", kInt},
+      {"Timeout", kInt}},
      "ClasseResultado"},
     {"ConsumidorGeralObterDetalheUsuario", {{"TipoResultado", kInt}, {"TimeOut", kInt}}, "ClasseResultado"},
     {"ConsumidorPacienteObterImagemPrincipalFichaPaciente",
-     {{"CodPaciente", kInt}, {"LarguraImagem", kInt}, {"AlturaImagem", kInt}, {"TipoResultado", kInt}, {"TimeOut", kInt}},
+     {{"CodPaciente", kInt},
+      {"LarguraImagem", kInt},
+      {"AlturaImagem", kInt},
+      {"TipoResultado", kInt},
+      {"TimeOut", kInt}},
      "ClasseResultado"},
     {"ConsumidorMensagemEnviarMensagem",
      {{"EstacaoOrigem", kText},
@@ -44,7 +53,9 @@ const Operation kOperations[] = {
     {"ConsumidorMensagemEliminarMensagem",
      {{"DataMensagem", kText}, {"HoraMensagem", kText}, {"TipoResultado", kInt}, {"TimeOut", kInt}},
      "ClasseResultado"},
-    {"ConsumidorAgendaObterListaAgendasUsuario", {{"TipoResultado", kInt}, {"TimeOut", kInt}}, "ClasseResultado"},
+    {"ConsumidorAgendaObterListaAgendasUsuario",
+     {{"TipoResultado", kInt}, {"TimeOut", kInt}},
+     "ClasseResultado"},
     {"ConsumidorAgendaObterAgendamentosParaSMS",
      {{"NomeAgenda", kText},
       {"DtInicial", kText},
@@ -54,7 +65,9 @@ const Operation kOperations[] = {
       {"TipoResultado", kInt},
       {"TimeOut", kInt}},
      "ClasseResultado"},
-    {"ConsumidorEsperaObterListasEsperaUsuario", {{"TipoResultado", kInt}, {"TimeOut", kInt}}, "ClasseResultado"},
+    {"ConsumidorEsperaObterListasEsperaUsuario",
+     {{"TipoResultado", kInt}, {"TimeOut", kInt}},
+     "ClasseResultado"},
     {"ConsumidorEsperaObterListaEspera",
      {{"NomeEspera", kText}, {"TipoResultado", kInt}, {"TimeOut", kInt}},
      "ClasseResultado"},
@@ -70,7 +83,10 @@ constexpr const char* kDateTime = "s:dateTime";
 
 const Record kRecords[] = {
     {"ClasseResultado",
-     {{"Status", kInt}, {"TipoResultado", kInt}, {"Resultado", kText}, {"ResultadoByteArray", "s:base64Binary"}}},
+     {{"Status", kInt},
+      {"TipoResultado", kInt},
+      {"Resultado", kText},
+      {"ResultadoByteArray", "s:base64Binary"}}},
     {"ClasseCliente",
      {{"NS", kText},
       {"NomeCliente", kText},
@@ -154,7 +170,9 @@ void AppendSchema(std::string& out, std::string_view ns) {
         for (const Field& field : operation.parameters)
             AppendField(out, field);
         out += "</s:sequence></s:complexType></s:element>";
-        out.append(R"(<s:element name=")").append(operation.name).append(R"(Response"><s:complexType><s:sequence>)");
+        out.append(R"(<s:element name=")")
+            .append(operation.name)
+            .append(R"(Response"><s:complexType><s:sequence>)");
         const std::string result = std::string(operation.name) + "Result";
         const std::string type = std::string("tns:") + operation.result;
         AppendField(out, {result.c_str(), type.c_str()});
@@ -174,10 +192,11 @@ void AppendSchema(std::string& out, std::string_view ns) {
 } // namespace
 
 std::string ServiceDescription(std::string_view ns, std::string_view address) {
-    std::string out = R"(<?xml version="1.0" encoding="utf-8"?>)"
-                      R"(<wsdl:definitions xmlns:soap="http://schemas.xmlsoap.org/wsdl/soap/" )"
-                      R"(xmlns:s="http://www.w3.org/2001/XMLSchema" xmlns:wsdl="http://schemas.xmlsoap.org/wsdl/" )"
-                      R"(xmlns:tns=")";
+    std::string out =
+        R"(<?xml version="1.0" encoding="utf-8"?>)"
+        R"(<wsdl:definitions xmlns:soap="http://schemas.xmlsoap.org/wsdl/soap/" )"
+        R"(xmlns:s="http://www.w3.org/2001/XMLSchema" xmlns:wsdl="http://schemas.xmlsoap.org/wsdl/" )"
+        R"(xmlns:tns=")";
     AppendXmlText(out, ns);
     out += R"(" targetNamespace=")";
     AppendXmlText(out, ns);
@@ -209,7 +228,9 @@ std::string ServiceDescription(std::string_view ns, std::string_view address) {
     out += R"(<wsdl:binding name="ServicosSoap" type="tns:ServicosSoap">)"
            R"(<soap:binding transport="http://schemas.xmlsoap.org/soap/http"/>)";
     for (const Operation& operation : kOperations) {
-        out.append(R"(<wsdl:operation name=")").append(operation.name).append(R"("><soap:operation soapAction=")");
+        out.append(R"(<wsdl:operation name=")")
+            .append(operation.name)
+            .append(R"("><soap:operation soapAction=")");
         AppendXmlText(out, ns);
         out.append(operation.name)
             .append(R"(" style="document"/><wsdl:input><soap:body use="literal"/></wsdl:input>)"

@@ -118,8 +118,10 @@ SoapCall ParseSoapCall(std::string_view body) {
             else if (piece.type() == pugi::node_element)
                 throw SoapFault{"soap:Client", "Parâmetro inválido: " + std::string(LocalName(parameter))};
         const std::string_view name = LocalName(parameter);
-        if (!IsValidUtf8(name)) throw SoapFault{"soap:Client", "Requisição com nome de parâmetro que não é UTF-8 válido"};
-        if (!IsValidUtf8(value)) throw SoapFault{"soap:Client", "Texto UTF-8 inválido no parâmetro " + std::string(name)};
+        if (!IsValidUtf8(name))
+            throw SoapFault{"soap:Client", "Requisição com nome de parâmetro que não é UTF-8 válido"};
+        if (!IsValidUtf8(value))
+            throw SoapFault{"soap:Client", "Texto UTF-8 inválido no parâmetro " + std::string(name)};
         call.params.emplace(std::string(name), std::move(value));
     }
     return call;

@@ -71,7 +71,8 @@ int Init(void*) {
 void Shutdown(void*) {}
 
 bool Install() {
-    static const sqlite3_mem_methods methods = {Allocate, Free, Reallocate, Size, Roundup, Init, Shutdown, nullptr};
+    static const sqlite3_mem_methods methods = {Allocate, Free, Reallocate, Size,
+                                                Roundup,  Init, Shutdown,   nullptr};
     return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
 }
 

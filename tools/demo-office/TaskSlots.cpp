@@ -10,7 +10,8 @@ TaskSlots::Slot::~Slot() {
 
 TaskSlots::Slot TaskSlots::take(const std::string& login, Deadline deadline) {
     std::unique_lock lock(mutex_);
-    const bool free = freed_.wait_until(lock, deadline, [&] { return stopping_ || running_[login] < perLogin_; });
+    const bool free =
+        freed_.wait_until(lock, deadline, [&] { return stopping_ || running_[login] < perLogin_; });
     if (!free || stopping_) {
         if (running_[login] == 0) running_.erase(login);
         throw TimedOut();

@@ -21,7 +21,8 @@ public:
     class Slot {
     public:
         Slot(TaskSlots& owner, std::string login) : owner_(&owner), login_(std::move(login)) {}
-        Slot(Slot&& other) noexcept : owner_(std::exchange(other.owner_, nullptr)), login_(std::move(other.login_)) {}
+        Slot(Slot&& other) noexcept
+            : owner_(std::exchange(other.owner_, nullptr)), login_(std::move(other.login_)) {}
         Slot(const Slot&) = delete;
         Slot& operator=(const Slot&) = delete;
         Slot& operator=(Slot&&) = delete;

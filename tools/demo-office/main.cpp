@@ -49,7 +49,7 @@ int Fail(std::string_view problem) {
 } // namespace
 
 int main(int argc, char** argv) {
-    static constexpr std::string_view kKnown[] = {"--db",   "--port",  "--bind", "--namespace",
+    static constexpr std::string_view kKnown[] = {"--db",   "--port",  "--bind",  "--namespace",
                                                   "--seed", "--today", "--scale", "--request-timeout"};
     std::map<std::string_view, std::string_view> options;
     for (int i = 1; i < argc; i += 2) {

@@ -55,8 +55,9 @@ public:
             dup2(out[1], STDOUT_FILENO);
             std::freopen(log_.c_str(), "w", stderr);
             close(out[0]);
-            execl(ORVALIS_DEMO_OFFICE_PATH, ORVALIS_DEMO_OFFICE_PATH, "--db", office_.path().c_str(), "--port", "0",
-                  "--today", testing::kSmallOfficeToday, "--request-timeout", "2", static_cast<char*>(nullptr));
+            execl(ORVALIS_DEMO_OFFICE_PATH, ORVALIS_DEMO_OFFICE_PATH, "--db", office_.path().c_str(),
+                  "--port", "0", "--today", testing::kSmallOfficeToday, "--request-timeout", "2",
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
@@ -94,15 +95,22 @@ private:
 };
 
 std::string Task(const std::string& ns, const std::string& user, const std::string& sql, int timeOut) {
-    const std::array params = {TextParam("NS", ns),          TextParam("Usuario", user),   TextParam("PWD", "9617"),
-                               TextParam("Origem", "Windows"), TextParam("TipoComando", "SQL"), TextParam("Comando", sql),
-                               TextParam("Parametro", ""),     IntParam("TipoResultado", 0), IntParam("Timeout", timeOut)};
+    const std::array params = {TextParam("NS", ns),
+                               TextParam("Usuario", user),
+                               TextParam("PWD", "9617"),
+                               TextParam("Origem", "Windows"),
+                               TextParam("TipoComando", "SQL"),
+                               TextParam("Comando", sql),
+                               TextParam("Parametro", ""),
+                               IntParam("TipoResultado", 0),
+                               IntParam("Timeout", timeOut)};
     return BuildSoapRequest(kNs, "ConsumidorEnviarTarefaAguardarRetorno", params);
 }
 
 std::string Login(const std::string& ns, const std::string& user, const std::string& password) {
-    const std::array params = {TextParam("NS", ns), TextParam("Usuario", user), TextParam("SenhaUsuario", password),
-                               TextParam("Origem", "Windows"), TextParam("PWD", "9617")};
+    const std::array params = {TextParam("NS", ns), TextParam("Usuario", user),
+                               TextParam("SenhaUsuario", password), TextParam("Origem", "Windows"),
+                               TextParam("PWD", "9617")};
     return BuildSoapRequest(kNs, "ConsumidorEfetuarLogin", params);
 }
 
@@ -159,13 +167,14 @@ private:
     void run() {
         httplib::Client client("127.0.0.1", office_.port());
         client.set_read_timeout(10, 0);
-        const std::string request = Task("CLINICA", "DRJOAO", "select Nome from Paciente where CodPaciente=1", 10);
+        const std::string request =
+            Task("CLINICA", "DRJOAO", "select Nome from Paciente where CodPaciente=1", 10);
         while (!stop_) {
             const auto start = Clock::now();
             const auto answer = client.Post(kPath, request, "text/xml; charset=utf-8");
             const double took = Seconds(Clock::now() - start);
-            const bool good = answer && answer->status == 200 &&
-                              answer->body.find("Jos") != std::string::npos;
+            const bool good =
+                answer && answer->status == 200 && answer->body.find("Jos") != std::string::npos;
             const std::int64_t rss = office_.memory("VmRSS");
             {
                 const std::lock_guard lock(mutex_);
@@ -208,8 +217,10 @@ std::string ReadAll(int fd, Clock::duration limit) {
     for (const auto until = Clock::now() + limit; Clock::now() < until;) {
         const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
         if (n == 0) break;
-        if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
-        else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
+        if (n > 0)
+            got.append(buffer, static_cast<std::size_t>(n));
+        else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            break;
     }
     return got;
 }
@@ -256,7 +267,8 @@ TEST(DemoOfficeAbuse, EachAttackEndsInARefusalWhileOthersAreServed) {
              const Posted answer = Post(port, bomb, 10, {{"Content-Encoding", "gzip"}});
              EXPECT_EQ(answer.status, 415);
              EXPECT_NE(answer.body.find("comprimido"), std::string::npos) << answer.body;
-             return "HTTP " + std::to_string(answer.status) + " (" + std::to_string(bomb.size() >> 10) + " kB sent)";
+             return "HTTP " + std::to_string(answer.status) + " (" + std::to_string(bomb.size() >> 10) +
+                    " kB sent)";
          },
          5},
         {"64 connections sending one byte every 0.5 s, no login",
@@ -290,7 +302,8 @@ TEST(DemoOfficeAbuse, EachAttackEndsInARefusalWhileOthersAreServed) {
              std::vector<std::future<ClasseResultado>> runs;
              for (int i = 0; i < 3; ++i)
                  runs.push_back(std::async(std::launch::async, [port] {
-                     return TaskAnswer(Post(port, Task("CLINICA", "ANA", "select length(hex(zeroblob(499999999)))", 3)));
+                     return TaskAnswer(
+                         Post(port, Task("CLINICA", "ANA", "select length(hex(zeroblob(499999999)))", 3)));
                  }));
              std::string text;
              for (auto& run : runs) {
@@ -303,20 +316,20 @@ TEST(DemoOfficeAbuse, EachAttackEndsInARefusalWhileOthersAreServed) {
          4},
         {"select replace(printf('%.*c',999999999,'a'),'a','b') with TimeOut 3",
          [&] {
-             const ClasseResultado answer =
-                 TaskAnswer(Post(port, Task("CLINICA", "ANA", "select replace(printf('%.*c',999999999,'a'),'a','b')", 3)));
+             const ClasseResultado answer = TaskAnswer(Post(
+                 port, Task("CLINICA", "ANA", "select replace(printf('%.*c',999999999,'a'),'a','b')", 3)));
              EXPECT_NE(answer.Status, 0);
              return "Status != 0: " + answer.Resultado;
          },
          4},
         {"one LIKE inside a single call: 8 M characters against '%' and 20,000 more, TimeOut 3",
          [&] {
-             const ClasseResultado answer = TaskAnswer(Post(
-                 port,
-                 Task("CLINICA", "ANA",
-                      "select (with recursive r(s) as (select 'a' union all select s || s from r where length(s) < "
-                      "8000000) select max(s) like '%' || substr(max(s), 1, 20000) || 'b' from r)",
-                      3)));
+             const ClasseResultado answer = TaskAnswer(
+                 Post(port, Task("CLINICA", "ANA",
+                                 "select (with recursive r(s) as (select 'a' union all select s || s from r "
+                                 "where length(s) < "
+                                 "8000000) select max(s) like '%' || substr(max(s), 1, 20000) || 'b' from r)",
+                                 3)));
              EXPECT_EQ(answer.Status, kStatusTimedOut) << answer.Resultado;
              return "Status " + std::to_string(answer.Status) + ": " + answer.Resultado;
          },
@@ -326,12 +339,13 @@ TEST(DemoOfficeAbuse, EachAttackEndsInARefusalWhileOthersAreServed) {
              std::vector<std::future<ClasseResultado>> runs;
              for (int i = 0; i < 64; ++i)
                  runs.push_back(std::async(std::launch::async, [port] {
-                     return TaskAnswer(Post(port,
-                                            Task("CLINICA", "ANA",
-                                                 "select (with recursive c(x) as (select 1 union all select x+1 "
-                                                 "from c) select count(*) from c)",
-                                                 15),
-                                            25));
+                     return TaskAnswer(
+                         Post(port,
+                              Task("CLINICA", "ANA",
+                                   "select (with recursive c(x) as (select 1 union all select x+1 "
+                                   "from c) select count(*) from c)",
+                                   15),
+                              25));
                  }));
              int timedOut = 0;
              for (auto& run : runs)
@@ -352,9 +366,11 @@ TEST(DemoOfficeAbuse, EachAttackEndsInARefusalWhileOthersAreServed) {
              // Three free tries, then waits of 1 s and 2 s.
              EXPECT_LE(checked, 6);
              EXPECT_GT(held, 0);
-             EXPECT_NE(office.log().find("login refused for CLINICA/ANA from 127.0.0.1: wrong password, failure 4 in a row; "
-                                         "next try in 1 s"),
-                       std::string::npos)
+             EXPECT_NE(
+                 office.log().find(
+                     "login refused for CLINICA/ANA from 127.0.0.1: wrong password, failure 4 in a row; "
+                     "next try in 1 s"),
+                 std::string::npos)
                  << office.log();
              return std::to_string(checked) + " passwords checked, " + std::to_string(held) +
                     " tries held back; every failure logged";
@@ -362,7 +378,8 @@ TEST(DemoOfficeAbuse, EachAttackEndsInARefusalWhileOthersAreServed) {
          3},
         {"select hex(fts3_tokenizer('simple'))",
          [&] {
-             const ClasseResultado answer = TaskAnswer(Post(port, Task("CLINICA", "ANA", "select hex(fts3_tokenizer('simple'))", 3)));
+             const ClasseResultado answer =
+                 TaskAnswer(Post(port, Task("CLINICA", "ANA", "select hex(fts3_tokenizer('simple'))", 3)));
              EXPECT_NE(answer.Status, 0);
              EXPECT_NE(answer.Resultado.find("fts3_tokenizer"), std::string::npos);
              return "Status != 0: " + answer.Resultado;
@@ -371,7 +388,8 @@ TEST(DemoOfficeAbuse, EachAttackEndsInARefusalWhileOthersAreServed) {
         {"USUARIO.Senha",
          [&] {
              std::string texts;
-             for (const char* sql : {"select * from USUARIO", "select Senha from USUARIO", "select * from RelayPassword"})
+             for (const char* sql :
+                  {"select * from USUARIO", "select Senha from USUARIO", "select * from RelayPassword"})
                  texts += TaskAnswer(Post(port, Task("CLINICA", "ANA", sql, 3))).Resultado;
              for (const char* password : {"ana123", "joao", "maria"})
                  EXPECT_EQ(texts.find(password), std::string::npos) << texts;
@@ -383,7 +401,8 @@ TEST(DemoOfficeAbuse, EachAttackEndsInARefusalWhileOthersAreServed) {
              std::vector<int> sockets;
              for (int i = 0; i < 500; ++i)
                  sockets.push_back(Connect(port));
-             const std::string request = "GET /tarvik/servicos.asmx HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+             const std::string request =
+                 "GET /tarvik/servicos.asmx HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
              for (const int fd : sockets)
                  if (fd >= 0) send(fd, request.data(), request.size(), MSG_NOSIGNAL);
              int answered = 0;
@@ -398,7 +417,8 @@ TEST(DemoOfficeAbuse, EachAttackEndsInARefusalWhileOthersAreServed) {
          6},
     };
 
-    std::cout << "| Attack | Outcome | Took | Server RSS (peak of samples) | Slowest other answer |\n|---|---|---|---|---|\n";
+    std::cout << "| Attack | Outcome | Took | Server RSS (peak of samples) | Slowest other answer "
+                 "|\n|---|---|---|---|---|\n";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.attack);
         client.take();

@@ -117,10 +117,12 @@ TEST_F(QueryLimits, FunctionsOutsideTheAllowListAreRefused) {
     };
     for (const char* sql : refused) {
         const OfficeError error = failure(sql);
-        EXPECT_NE(std::string(error.what()).find("não permitida"), std::string::npos) << sql << ": " << error.what();
+        EXPECT_NE(std::string(error.what()).find("não permitida"), std::string::npos)
+            << sql << ": " << error.what();
     }
-    EXPECT_EQ(Value(run("select upper(substr(Nome, 1, 4)) || count(*) as v from Paciente where CodPaciente=1")),
-              "JOSé1"); // SQLite's upper() changes ASCII letters only
+    EXPECT_EQ(
+        Value(run("select upper(substr(Nome, 1, 4)) || count(*) as v from Paciente where CodPaciente=1")),
+        "JOSé1"); // SQLite's upper() changes ASCII letters only
 }
 
 TEST_F(QueryLimits, NoValueNorConnectionGrowsPastItsLimit) {
@@ -137,9 +139,8 @@ TEST_F(QueryLimits, NoValueNorConnectionGrowsPastItsLimit) {
     std::string rows = "select x || '0' as v from big";
     for (int i = 1; i < 16; ++i)
         rows += " union all select x || '" + std::to_string(i) + "' from big";
-    const OfficeError heavy =
-        failure("with big(x) as (select " + Long(4000000) + ") select length(v) from (" + rows +
-                ") order by v desc");
+    const OfficeError heavy = failure("with big(x) as (select " + Long(4000000) +
+                                      ") select length(v) from (" + rows + ") order by v desc");
     EXPECT_NE(std::string(heavy.what()).find("memória demais"), std::string::npos) << heavy.what();
     // The connection is whole afterwards.
     EXPECT_EQ(Value(run("select count(*) as v from Paciente")), "2");
@@ -148,7 +149,8 @@ TEST_F(QueryLimits, NoValueNorConnectionGrowsPastItsLimit) {
 // Work inside one call of a function stops at the task's time, as work between steps does.
 TEST_F(QueryLimits, TimeOutStopsWorkInsideOneFunction) {
     const std::string slow[] = {
-        "select length(trim(" + Long(4000000) + ", replace(substr(" + Long(90000) + ", 1, 90000), 'a', 'b') || 'a'))",
+        "select length(trim(" + Long(4000000) + ", replace(substr(" + Long(90000) +
+            ", 1, 90000), 'a', 'b') || 'a'))",
         "select " + Long(4000000) + " like '%' || substr(" + Long(20000) + ", 1, 20000) || 'b'",
         "with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c",
     };

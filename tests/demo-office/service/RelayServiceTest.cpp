@@ -10,8 +10,8 @@
 #include <array>
 #include <chrono>
 #include <future>
-#include <thread>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace orvalis::demo {
 namespace {
@@ -220,21 +220,27 @@ TEST_F(RelayServiceTest, TextThatIsNoUtf8IsNamedNotEchoed) {
         "<ConsumidorEnviarTarefaAguardarRetorno xmlns=\"" +
         kNs +
         "\"><NS>CLINICA</NS><Usuario>ANA</Usuario><PWD>9617</PWD><Origem>Windows</Origem>"
-        "<TipoComando>TABELA</TipoComando><Comando>\xFF\xFEUSU\xC3\x28" "ARIO</Comando><Parametro/>"
+        "<TipoComando>TABELA</TipoComando><Comando>\xFF\xFEUSU\xC3\x28"
+        "ARIO</Comando><Parametro/>"
         "<TipoResultado>0</TipoResultado><Timeout>5</Timeout></ConsumidorEnviarTarefaAguardarRetorno>"
         "</soap:Body></soap:Envelope>";
     const HttpAnswer answer = service_.handle(body);
     EXPECT_EQ(answer.status, 500);
-    EXPECT_EQ(SoapFaultText(answer.body).value_or(""), Utf8ToCp1252("Texto UTF-8 inválido no parâmetro Comando"));
+    EXPECT_EQ(SoapFaultText(answer.body).value_or(""),
+              Utf8ToCp1252("Texto UTF-8 inválido no parâmetro Comando"));
     EXPECT_TRUE(IsValidUtf8(answer.body));
 }
 
 // The passwords leave USUARIO for the relay's own table, as salted hashes, and logins still work.
 TEST_F(RelayServiceTest, PasswordsAreKeptAsSaltedHashesOutOfUsuario) {
     EXPECT_EQ(office_.scalar("select count(*) from pragma_table_info('USUARIO') where name = 'Senha'"), "0");
-    EXPECT_EQ(office_.scalar("select count(*) from RelayPassword where length(Hash) = 64 and length(Sal) = 32"), "4");
+    EXPECT_EQ(
+        office_.scalar("select count(*) from RelayPassword where length(Hash) = 64 and length(Sal) = 32"),
+        "4");
     EXPECT_EQ(office_.scalar("select count(distinct Sal) from RelayPassword"), "4");
-    EXPECT_EQ(office_.scalar("select count(*) from RelayPassword where Hash in ('ana123', 'joao', 'maria', 'x')"), "0");
+    EXPECT_EQ(
+        office_.scalar("select count(*) from RelayPassword where Hash in ('ana123', 'joao', 'maria', 'x')"),
+        "0");
     EXPECT_EQ(login("CLINICA", "ana", "ana123").StatusRetorno, 0);
     const ClasseResultado users = task("CLINICA", "ANA", "TABELA", "USUARIO");
     EXPECT_EQ(users.Status, 0);
@@ -249,7 +255,8 @@ TEST_F(RelayServiceTest, PasswordsAreKeptAsSaltedHashesOutOfUsuario) {
 // even the right one; other users are not held; every failure is logged.
 TEST_F(RelayServiceTest, FailedLoginsMakeTheNextTryWait) {
     std::vector<std::string> log;
-    RelayService service(database_, {.ns = kNs, .today = ParseDate("05/03/2024"),
+    RelayService service(database_, {.ns = kNs,
+                                     .today = ParseDate("05/03/2024"),
                                      .log = [&](const std::string& line) { log.push_back(line); }});
     auto status = [&](const std::string& user, const std::string& password, std::string* message = nullptr) {
         const std::array params = {TextParam("NS", "CLINICA"), TextParam("Usuario", user),
@@ -268,8 +275,9 @@ TEST_F(RelayServiceTest, FailedLoginsMakeTheNextTryWait) {
     EXPECT_EQ(message, "Muitas tentativas com senha inválida: aguarde 1 s para tentar de novo");
     EXPECT_EQ(status("drjoao", "joao"), 0);
     ASSERT_EQ(log.size(), 4u);
-    EXPECT_EQ(log.back(), "orvalis-demo-office: login refused for CLINICA/ANA from 127.0.0.9: wrong password, "
-                          "failure 4 in a row; next try in 1 s");
+    EXPECT_EQ(log.back(),
+              "orvalis-demo-office: login refused for CLINICA/ANA from 127.0.0.9: wrong password, "
+              "failure 4 in a row; next try in 1 s");
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     EXPECT_EQ(status("ana", "ana123"), 0);
     EXPECT_EQ(status("ana", "errada"), -6); // the count starts again after a success
@@ -279,14 +287,16 @@ TEST_F(RelayServiceTest, FailedLoginsMakeTheNextTryWait) {
 // One login's tasks beyond its bound wait for a place within their TimeOut; other logins go on.
 TEST_F(RelayServiceTest, EachLoginRunsABoundedNumberOfTasksAtOnce) {
     RelayService service(database_, {.ns = kNs, .today = ParseDate("05/03/2024"), .tasksPerLogin = 1});
-    auto run = [&](const std::string& user, const std::string& password, const std::string& sql, int timeOut) {
-        const std::array in = {TextParam("NS", "CLINICA"), TextParam("Usuario", user), TextParam("SenhaUsuario", password),
-                               TextParam("Origem", "Windows"), TextParam("PWD", "9617")};
+    auto run = [&](const std::string& user, const std::string& password, const std::string& sql,
+                   int timeOut) {
+        const std::array in = {TextParam("NS", "CLINICA"), TextParam("Usuario", user),
+                               TextParam("SenhaUsuario", password), TextParam("Origem", "Windows"),
+                               TextParam("PWD", "9617")};
         service.handle(BuildSoapRequest(kNs, "ConsumidorEfetuarLogin", in));
-        const std::array params = {TextParam("NS", "CLINICA"), TextParam("Usuario", user), TextParam("PWD", "9617"),
-                                   TextParam("Origem", "Windows"), TextParam("TipoComando", "SQL"),
-                                   TextParam("Comando", sql), TextParam("Parametro", ""),
-                                   IntParam("TipoResultado", 0), IntParam("Timeout", timeOut)};
+        const std::array params = {
+            TextParam("NS", "CLINICA"),     TextParam("Usuario", user),      TextParam("PWD", "9617"),
+            TextParam("Origem", "Windows"), TextParam("TipoComando", "SQL"), TextParam("Comando", sql),
+            TextParam("Parametro", ""),     IntParam("TipoResultado", 0),    IntParam("Timeout", timeOut)};
         return ReadClasseResultado(
             service.handle(BuildSoapRequest(kNs, "ConsumidorEnviarTarefaAguardarRetorno", params)).body,
             "ConsumidorEnviarTarefaAguardarRetorno");
