@@ -4,7 +4,7 @@
 // answers within a second while the attacks run.
 
 #include "OfficeError.h"
-#include "SmallOffice.h"
+#include "OfficeProcess.h"
 #include "remote/SoapEnvelope.h"
 
 #include <arpa/inet.h>
@@ -13,7 +13,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
@@ -23,7 +22,6 @@
 #include <netinet/in.h>
 #include <sstream>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -33,7 +31,7 @@ namespace orvalis::demo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using orvalis::testing::SmallOffice;
+using orvalis::testing::OfficeProcess;
 using namespace std::chrono_literals;
 
 const std::string kNs = "http://orvalis.example/servicos/";
@@ -43,56 +41,6 @@ constexpr std::int64_t kMemoryBound = 1024 * 1024; // kB
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
-
-// The program on a free loopback port over a small office, its standard error kept in a file.
-class OfficeProcess {
-public:
-    OfficeProcess() : log_(office_.path() + ".log") {
-        int out[2];
-        if (pipe(out) != 0) throw std::runtime_error("pipe");
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            std::freopen(log_.c_str(), "w", stderr);
-            close(out[0]);
-            execl(ORVALIS_DEMO_OFFICE_PATH, ORVALIS_DEMO_OFFICE_PATH, "--db", office_.path().c_str(),
-                  "--port", "0", "--today", testing::kSmallOfficeToday, "--request-timeout", "2",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        std::string line;
-        char c = 0;
-        while (line.size() < 200 && read(out[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        close(out[0]);
-        const std::size_t colon = line.rfind(':');
-        if (colon == std::string::npos) throw std::runtime_error("the demo office did not start: " + line);
-        port_ = std::stoi(line.substr(colon + 1));
-    }
-    ~OfficeProcess() {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    int port() const { return port_; }
-    std::string log() const {
-        std::ifstream in(log_);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    // VmRSS or VmHWM of the server, in kB.
-    std::int64_t memory(const std::string& field) const {
-        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.starts_with(field + ":")) return std::stoll(line.substr(field.size() + 1));
-        return -1;
-    }
-
-private:
-    SmallOffice office_;
-    std::string log_;
-    pid_t pid_ = -1;
-    int port_ = 0;
-};
 
 std::string Task(const std::string& ns, const std::string& user, const std::string& sql, int timeOut) {
     const std::array params = {TextParam("NS", ns),
@@ -255,7 +203,7 @@ struct Row {
 
 TEST(DemoOfficeAbuse, EachAttackEndsInARefusalWhileOthersAreServed) {
     std::signal(SIGPIPE, SIG_IGN); // a refused body may meet a closed connection
-    OfficeProcess office;
+    OfficeProcess office({"--request-timeout", "2"});
     const int port = office.port();
     ASSERT_EQ(LoginStatus(Post(port, Login("CLINICA", "ana", "ana123"))), 0);
     WellBehavedClient client(office);

@@ -1,11 +1,11 @@
 #include "DemoOfficeServer.h"
+#include "OfficeProcess.h"
 #include "RelayService.h"
 #include "SmallOffice.h"
 #include "core/Cp1252.h"
 #include "remote/Arquivo.h"
 #include "support/ScriptedUi.h"
 
-#include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -299,35 +299,15 @@ TEST_F(EndToEnd, CliQueryAnswers) {
 
 // The program itself: prints its address, serves, and ends cleanly on SIGTERM.
 TEST(DemoOfficeProgram, StartsOnAFreePortAndStopsOnSigterm) {
-    SmallOffice office;
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        execl(ORVALIS_DEMO_OFFICE_PATH, ORVALIS_DEMO_OFFICE_PATH, "--db", office.path().c_str(), "--port",
-              "0", "--today", testing::kSmallOfficeToday, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    char c = 0;
-    while (line.size() < 200 && read(out[0], &c, 1) == 1 && c != '\n')
-        line += c;
-    close(out[0]);
-    const std::string prefix = "orvalis-demo-office listening on http://127.0.0.1:";
-    ASSERT_TRUE(line.starts_with(prefix)) << line;
-    const int port = std::stoi(line.substr(prefix.size()));
+    orvalis::testing::OfficeProcess program;
+    const std::string& line = program.firstLine();
+    ASSERT_TRUE(line.starts_with("orvalis-demo-office listening on http://127.0.0.1:")) << line;
+    EXPECT_GT(program.port(), 0);
 
     ServicosSoap soap(RelayEndpoint{.url = line.substr(line.find("http://"))});
     EXPECT_EQ(soap.ConsumidorEfetuarLogin("CLINICA", "ana", "ana123", "Windows", "9617", 5).StatusRetorno, 0);
-    EXPECT_GT(port, 0);
 
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const int status = program.stop();
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
