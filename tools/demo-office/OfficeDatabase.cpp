@@ -16,10 +16,10 @@
 namespace orvalis::demo {
 
 struct OfficeDatabase::Connection {
-    explicit Connection(std::size_t heapLimit) : heap(heapLimit) {}
-    ~Connection() { sqlite3_close_v2(db); } // before the account its memory is charged to
+    explicit Connection(HeapAccount& account) : heap(account) {}
+    ~Connection() { sqlite3_close_v2(db); }
 
-    HeapAccount heap;
+    HeapAccount& heap; // kept by the database, so it outlives every block charged to it
     TaskClock clock;
     sqlite3* db = nullptr;
     bool clientRules = false; // the checks of a client query are on
@@ -227,18 +227,26 @@ OfficeDatabase::Reader OfficeDatabase::reader() {
             return Reader(*this, std::move(connection));
         }
     }
-    auto connection = std::make_unique<Connection>(limits_.heapPerConnection);
-    sqlite3* db = connection->db = Open(path_, SQLITE_OPEN_READONLY);
-    // Sorts and temporary tables stay in memory, where the connection's heap limit holds them.
-    sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
-    sqlite3_limit(db, SQLITE_LIMIT_LENGTH,
-                  static_cast<int>(std::min<std::size_t>(limits_.maxValueBytes, 1u << 30)));
-    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 1 << 20);
-    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
-    sqlite3_limit(db, SQLITE_LIMIT_WORKER_THREADS, 0);
-    sqlite3_set_authorizer(db, Authorize, connection.get());
-    sqlite3_progress_handler(db, 1000, Progress, connection.get());
-    RegisterBoundedFunctions(db, connection->clock);
+    std::unique_ptr<Connection> connection;
+    {
+        const std::lock_guard lock(poolMutex_);
+        connection = std::make_unique<Connection>(accounts_.emplace_back(limits_.heapPerConnection));
+    }
+    {
+        // Opening is charged to no one: this thread may be working for another connection.
+        const HeapCharge uncharged(nullptr);
+        sqlite3* db = connection->db = Open(path_, SQLITE_OPEN_READONLY);
+        // Sorts and temporary tables stay in memory, where the connection's heap limit holds them.
+        sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+        sqlite3_limit(db, SQLITE_LIMIT_LENGTH,
+                      static_cast<int>(std::min<std::size_t>(limits_.maxValueBytes, 1u << 30)));
+        sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 1 << 20);
+        sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+        sqlite3_limit(db, SQLITE_LIMIT_WORKER_THREADS, 0);
+        sqlite3_set_authorizer(db, Authorize, connection.get());
+        sqlite3_progress_handler(db, 1000, Progress, connection.get());
+        RegisterBoundedFunctions(db, connection->clock);
+    }
     return Reader(*this, std::move(connection));
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "BoundedFunctions.h"
+#include "SqliteHeap.h"
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,8 +38,6 @@ public:
 private:
     sqlite3_stmt* statement_ = nullptr;
 };
-
-class HeapCharge;
 
 // What one task may take of SQLite: no value (text, blob, or a function's result) longer than
 // `maxValueBytes`, and no more than `heapPerConnection` of memory on its connection.
@@ -98,6 +98,7 @@ private:
     std::string path_;
     DatabaseLimits limits_;
     std::mutex poolMutex_;
+    std::deque<HeapAccount> accounts_; // one per connection; destroyed after every connection
     std::vector<std::unique_ptr<Connection>> idle_;
     std::mutex writeMutex_;
     sqlite3* writeDb_ = nullptr;
