@@ -6,9 +6,12 @@
 #include "remote/Arquivo.h"
 #include "support/ScriptedUi.h"
 
+#include <arpa/inet.h>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -254,6 +257,26 @@ TEST_F(EndToEnd, HttpLimits) {
     EXPECT_NE(garbage->body.find("<faultcode>soap:Client</faultcode>"), std::string::npos);
 
     EXPECT_EQ(client.Get(kServicePath)->status, 404);
+
+    // Two requests sent in one piece are both answered, in order.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(server_.port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string twice =
+        "GET /tarvik/servicos.asmx HTTP/1.1\r\nHost: x\r\n\r\n"
+        "GET /tarvik/servicos.asmx?wsdl HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    ASSERT_EQ(send(fd, twice.data(), twice.size(), 0), static_cast<ssize_t>(twice.size()));
+    std::string answers;
+    char buffer[4096];
+    for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        answers.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    EXPECT_TRUE(answers.starts_with("HTTP/1.1 404")) << answers.substr(0, 100);
+    EXPECT_NE(answers.find("HTTP/1.1 200"), std::string::npos);
+    EXPECT_NE(answers.find("<wsdl:definitions"), std::string::npos);
     // The server still answers after all that.
     EXPECT_TRUE(logIn("CLINICA", "ana", "ana123"));
 }
