@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <sqlite3.h>
 #include <string_view>
 #include <vector>
@@ -12,15 +13,19 @@ namespace {
 constexpr std::size_t kLongestTrimSet = 100000;
 
 // Steps between two looks at the clock.
-constexpr std::uint32_t kStepsPerLook = 1u << 16;
+constexpr std::size_t kStepsPerLook = 1u << 20;
 
 class Watch {
 public:
     explicit Watch(sqlite3_context* context)
         : context_(context), clock_(*static_cast<TaskClock*>(sqlite3_user_data(context))) {}
-    // False, with the function's error set, when the task's time ran out.
-    bool tick() {
-        if (++steps_ % kStepsPerLook != 0 || !clock_.expired()) return true;
+    // Counts `work` steps (a character, or a byte compared); false, with the function's error set, when
+    // the task's time ran out.
+    bool tick(std::size_t work = 1) {
+        steps_ += work;
+        if (steps_ < kStepsPerLook) return true;
+        steps_ = 0;
+        if (!clock_.expired()) return true;
         sqlite3_result_error(context_, "Tempo de espera esgotado", -1);
         return false;
     }
@@ -28,8 +33,24 @@ public:
 private:
     sqlite3_context* context_;
     TaskClock& clock_;
-    std::uint32_t steps_ = 0;
+    std::size_t steps_ = 0;
 };
+
+// The first `pattern` in `text` at or after `from` (npos when none), found as SQLite does it, a first
+// byte then a comparison, with every comparison counted on the watch. Null when the time ran out.
+std::optional<std::size_t> Find(std::string_view text, std::string_view pattern, std::size_t from,
+                                Watch& watch) {
+    while (from + pattern.size() <= text.size()) {
+        const void* hit =
+            std::memchr(text.data() + from, pattern[0], text.size() - pattern.size() + 1 - from);
+        if (!hit) break;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        if (!watch.tick(pattern.size())) return std::nullopt;
+        if (std::memcmp(text.data() + at, pattern.data(), pattern.size()) == 0) return at;
+        from = at + 1;
+    }
+    return std::string_view::npos;
+}
 
 std::string_view Text(sqlite3_value* value) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
@@ -171,26 +192,22 @@ void Instr(sqlite3_context* context, int, sqlite3_value** argv) {
         return;
     }
     Watch watch(context);
-    std::size_t from = 0;
-    for (;;) {
-        if (!watch.tick()) return;
-        const void* found = haystack.size() > from ? memmem(haystack.data() + from, haystack.size() - from,
-                                                            needle.data(), needle.size())
-                                                   : nullptr;
-        if (!found) {
+    for (std::size_t from = 0;;) {
+        const std::optional<std::size_t> found = Find(haystack, needle, from, watch);
+        if (!found) return;
+        if (*found == std::string_view::npos) {
             sqlite3_result_int(context, 0);
             return;
         }
-        const auto place = static_cast<std::size_t>(static_cast<const char*>(found) - haystack.data());
         // A text is searched character by character: a match inside a character does not count.
-        if (bytes || !Continuation(static_cast<unsigned char>(haystack[place]))) {
+        if (bytes || !Continuation(static_cast<unsigned char>(haystack[*found]))) {
             std::int64_t position = 1;
-            for (std::size_t i = 0; i < place; ++i)
+            for (std::size_t i = 0; i < *found; ++i)
                 if (bytes || !Continuation(static_cast<unsigned char>(haystack[i]))) ++position;
             sqlite3_result_int64(context, position);
             return;
         }
-        from = place + 1;
+        from = *found + 1;
     }
 }
 
@@ -209,16 +226,13 @@ void Replace(sqlite3_context* context, int, sqlite3_value** argv) {
 
     // Counted first, then written: the places themselves could take more memory than the text.
     Watch watch(context);
-    auto next = [&](std::size_t from) -> std::size_t {
-        if (from + pattern.size() > text.size()) return std::string_view::npos;
-        const void* found = memmem(text.data() + from, text.size() - from, pattern.data(), pattern.size());
-        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
-                     : std::string_view::npos;
-    };
     std::size_t count = 0;
-    for (std::size_t at = next(0); at != std::string_view::npos; at = next(at + pattern.size())) {
-        if (!watch.tick()) return;
+    for (std::size_t from = 0;;) {
+        const std::optional<std::size_t> found = Find(text, pattern, from, watch);
+        if (!found) return;
+        if (*found == std::string_view::npos) break;
         ++count;
+        from = *found + pattern.size();
     }
     const std::size_t size = text.size() + count * replacement.size() - count * pattern.size();
     sqlite3* db = sqlite3_context_db_handle(context);
@@ -232,7 +246,13 @@ void Replace(sqlite3_context* context, int, sqlite3_value** argv) {
         return;
     }
     std::size_t written = 0, copied = 0;
-    for (std::size_t at = next(0); at != std::string_view::npos; at = next(at + pattern.size())) {
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::optional<std::size_t> found = Find(text, pattern, copied, watch);
+        if (!found) { // the time ran out: the error is set
+            sqlite3_free(out);
+            return;
+        }
+        const std::size_t at = *found; // counted before, so found again
         std::memcpy(out + written, text.data() + copied, at - copied);
         written += at - copied;
         std::memcpy(out + written, replacement.data(), replacement.size());
@@ -270,7 +290,7 @@ template <int Sides> void Trim(sqlite3_context* context, int, sqlite3_value** ar
         while (!text.empty()) {
             std::size_t taken = 0;
             for (const std::string_view c : chars) {
-                if (!watch.tick()) return false;
+                if (!watch.tick(c.size())) return false;
                 if (c.size() <= text.size() && (left ? text.starts_with(c) : text.ends_with(c))) {
                     taken = c.size();
                     break;

@@ -27,11 +27,12 @@ std::string Value(const std::string& table) {
 
 class QueryLimits : public ::testing::Test {
 protected:
-    std::string run(const std::string& sql, std::chrono::milliseconds time = 5000ms) {
+    // The size and function limits do not hang on time: slow builds get all they need.
+    std::string run(const std::string& sql, std::chrono::milliseconds time = 60000ms) {
         return database_.reader().clientQuery(sql, std::chrono::steady_clock::now() + time, 1 << 20);
     }
     // The failure text of a query that must fail, with its status.
-    OfficeError failure(const std::string& sql, std::chrono::milliseconds time = 5000ms) {
+    OfficeError failure(const std::string& sql, std::chrono::milliseconds time = 60000ms) {
         try {
             run(sql, time);
         } catch (const OfficeError& error) {
@@ -127,14 +128,16 @@ TEST_F(QueryLimits, FunctionsOutsideTheAllowListAreRefused) {
 
 TEST_F(QueryLimits, NoValueNorConnectionGrowsPastItsLimit) {
     // 8 MB per value, 48 MB per connection in this fixture.
-    EXPECT_NE(std::string(failure("select length(" + Long(9000000) + ")").what()).find("Valor grande demais"),
-              std::string::npos);
-    EXPECT_NE(std::string(failure("select length(replace(" + Long(4000000) + ", 'a', 'bbb'))").what())
-                  .find("Valor grande demais"),
-              std::string::npos);
+    const std::pair<std::string, const char*> refused[] = {
+        {"select length(" + Long(9000000) + ")", "Valor grande demais"},
+        {"select length(replace(" + Long(4000000) + ", 'a', 'bbb'))", "Valor grande demais"},
+        {"select trim('a', " + Long(200000) + ")", "longo demais"},
+    };
+    for (const auto& [sql, reason] : refused) {
+        const std::string text = failure(sql).what();
+        EXPECT_NE(text.find(reason), std::string::npos) << sql << ": " << text;
+    }
     EXPECT_EQ(Value(run("select length(" + Long(4000000) + ") as v")), "4194304");
-    EXPECT_NE(std::string(failure("select trim('a', " + Long(200000) + ")").what()).find("longo demais"),
-              std::string::npos);
     // Sixteen values of 4 MB held at once by a sort.
     std::string rows = "select x || '0' as v from big";
     for (int i = 1; i < 16; ++i)
@@ -152,6 +155,8 @@ TEST_F(QueryLimits, TimeOutStopsWorkInsideOneFunction) {
         "select length(trim(" + Long(4000000) + ", replace(substr(" + Long(90000) +
             ", 1, 90000), 'a', 'b') || 'a'))",
         "select " + Long(4000000) + " like '%' || substr(" + Long(20000) + ", 1, 20000) || 'b'",
+        "select instr(" + Long(4000000) + ", substr(" + Long(20000) + ", 1, 20000) || 'b')",
+        "select length(replace(" + Long(4000000) + ", substr(" + Long(20000) + ", 1, 20000) || 'b', ''))",
         "with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c",
     };
     for (const std::string& sql : slow) {
