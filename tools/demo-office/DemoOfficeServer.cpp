@@ -1,8 +1,13 @@
 #include "DemoOfficeServer.h"
 
+#include "ElasticThreadPool.h"
+#include "GuardedHttpServer.h"
 #include "RelayService.h"
+#include "ServiceDescription.h"
 #include "SoapMessages.h"
 
+#include <algorithm>
+#include <cctype>
 #include <httplib.h>
 #include <stdexcept>
 
@@ -10,23 +15,67 @@ namespace orvalis::demo {
 namespace {
 
 constexpr std::size_t kCompressFrom = 32 * 1024;
+constexpr std::size_t kHeaderAllowance = 64 * 1024;
+constexpr const char* kXml = "text/xml; charset=utf-8";
+
+bool SameAscii(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+bool AsksForDescription(const httplib::Request& request) {
+    return std::any_of(request.params.begin(), request.params.end(),
+                       [](const auto& param) { return SameAscii(param.first, "wsdl"); });
+}
+
+void Refuse(httplib::Response& response, int status, const std::string& text) {
+    response.status = status;
+    response.set_header("Connection", "close");
+    response.set_content(SoapFaultAnswer({"soap:Client", text}), kXml);
+}
+
+ConnectionLimits LimitsOf(const ServerOptions& options) {
+    ConnectionLimits limits;
+    limits.readTimeout = options.readTimeout;
+    limits.requestTimeout = options.requestTimeout;
+    limits.writeTimeout = options.writeTimeout;
+    limits.keepAlive = options.keepAlive;
+    limits.maxRequestBytes = options.maxBodyBytes + kHeaderAllowance;
+    return limits;
+}
 
 } // namespace
 
 DemoOfficeServer::DemoOfficeServer(RelayService& service, const ServerOptions& options)
-    : service_(service), server_(std::make_unique<httplib::Server>()), host_(options.bind) {
+    : service_(service), server_(std::make_unique<GuardedHttpServer>(LimitsOf(options))),
+      host_(options.bind) {
     const std::size_t threads = std::max<std::size_t>(options.threads, 1);
-    server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    server_->new_task_queue = [threads] { return new ElasticThreadPool(threads); };
     server_->set_payload_max_length(options.maxBodyBytes);
-    server_->set_read_timeout(options.readTimeout);
-    server_->set_write_timeout(options.writeTimeout);
-    server_->set_keep_alive_timeout(options.keepAlive.count());
-    server_->set_keep_alive_max_count(100000);
     // Headers and body leave in two writes; without this the second waits for a delayed ACK.
     server_->set_tcp_nodelay(true);
 
+    // A compressed body would be inflated whole before the size limit could see it.
+    server_->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
+        const std::string encoding = request.get_header_value("Content-Encoding");
+        if (encoding.empty() || SameAscii(encoding, "identity"))
+            return httplib::Server::HandlerResponse::Unhandled;
+        GuardedHttpServer::closeAfterAnswer();
+        Refuse(response, 415,
+               "Corpo da requisição comprimido não é aceito (Content-Encoding: " +
+                   std::string(encoding.substr(0, 40)) + ")");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    server_->set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
+            if (!GuardedHttpServer::requestLate()) return httplib::Server::HandlerResponse::Unhandled;
+            Refuse(response, 408, "Tempo esgotado recebendo a requisição");
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+
     server_->Post(kServicePath, [this](const httplib::Request& request, httplib::Response& response) {
-        HttpAnswer answer = service_.handle(request.body);
+        HttpAnswer answer = service_.handle(request.body, request.remote_addr);
         // The library compresses by the client's Accept-Encoding, preferring brotli at its slowest
         // setting: that costs more than the whole query. Small answers go plain, large ones as gzip.
         // The request is the server's own object, handed over read-only; it is not used after this.
@@ -39,13 +88,21 @@ DemoOfficeServer::DemoOfficeServer(RelayService& service, const ServerOptions& o
                 accepted->second = "gzip";
         }
         response.status = answer.status;
-        response.set_content(std::move(answer.body), "text/xml; charset=utf-8");
+        response.set_content(std::move(answer.body), kXml);
+    });
+    server_->Get(kServicePath, [this](const httplib::Request& request, httplib::Response& response) {
+        if (!AsksForDescription(request)) {
+            response.status = 404;
+            return;
+        }
+        const std::string host = request.get_header_value("Host");
+        const std::string address = host.empty() ? url() : "http://" + host + kServicePath;
+        response.set_content(ServiceDescription(service_.ns(), address), kXml);
     });
     server_->set_exception_handler(
         [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
             response.status = 500;
-            response.set_content(SoapFaultAnswer({"soap:Server", "Falha interna do serviço"}),
-                                 "text/xml; charset=utf-8");
+            response.set_content(SoapFaultAnswer({"soap:Server", "Falha interna do serviço"}), kXml);
         });
 
     if (options.port == 0)
@@ -54,6 +111,8 @@ DemoOfficeServer::DemoOfficeServer(RelayService& service, const ServerOptions& o
         port_ = options.port;
     if (port_ <= 0)
         throw std::runtime_error("cannot listen on " + options.bind + ":" + std::to_string(options.port));
+    if (!server_->widenBacklog(options.backlog))
+        throw std::runtime_error("cannot widen the listen backlog on " + options.bind);
 }
 
 DemoOfficeServer::~DemoOfficeServer() {

@@ -2,6 +2,7 @@
 
 #include "ClientSql.h"
 #include "OfficeError.h"
+#include "PasswordHash.h"
 #include "ResultTableWriter.h"
 #include "core/ConversionError.h"
 #include "core/DateTime.h"
@@ -145,6 +146,13 @@ std::optional<UserRow> OfficeAgent::user(std::string_view codigo) {
     for (UserRow& row : users())
         if (UpperAscii(Trimmed(row.text("Codigo"))) == wanted) return std::move(row);
     return std::nullopt;
+}
+
+bool OfficeAgent::passwordMatches(std::string_view codigo, std::string_view senha) {
+    auto r = database_.reader();
+    Statement kept(r.db(), "SELECT Sal, Hash FROM RelayPassword WHERE Codigo = ?1");
+    kept.bind(1, codigo);
+    return kept.step() && PasswordMatches(senha, kept.text(0), kept.text(1));
 }
 
 std::string OfficeAgent::configValue(std::string_view ns, std::string_view atributo) {

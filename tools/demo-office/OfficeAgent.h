@@ -46,6 +46,8 @@ public:
     std::optional<RelayOfficeRow> office(std::string_view ns);
     std::vector<UserRow> users();
     std::optional<UserRow> user(std::string_view codigo); // letter case ignored
+    // Whether `senha` is the password kept for the user whose code is stored as `codigo`.
+    bool passwordMatches(std::string_view codigo, std::string_view senha);
     // The office's setting: its RelayOfficeConfig override, else the CONFIGURACAO row; "" when none.
     std::string configValue(std::string_view ns, std::string_view atributo);
 

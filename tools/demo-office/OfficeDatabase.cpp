@@ -2,8 +2,12 @@
 
 #include "ClientSql.h"
 #include "OfficeError.h"
+#include "PasswordHash.h"
 #include "ResultTableWriter.h"
+#include "SqliteHeap.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <sqlite3.h>
@@ -12,13 +16,14 @@
 namespace orvalis::demo {
 
 struct OfficeDatabase::Connection {
+    explicit Connection(HeapAccount& account) : heap(account) {}
+    ~Connection() { sqlite3_close_v2(db); }
+
+    HeapAccount& heap; // kept by the database, so it outlives every block charged to it
+    TaskClock clock;
     sqlite3* db = nullptr;
     bool clientRules = false; // the checks of a client query are on
     std::string refusal;      // why the last client statement was refused
-    Deadline deadline = Deadline::max();
-    bool timedOut = false;
-
-    ~Connection() { sqlite3_close_v2(db); }
 };
 
 namespace {
@@ -34,14 +39,17 @@ bool SameAscii(std::string_view a, std::string_view b) {
     return true;
 }
 
-int Authorize(void* data, int action, const char* first, const char*, const char*, const char*) {
+int Authorize(void* data, int action, const char* first, const char* second, const char*, const char*) {
     auto* connection = static_cast<OfficeDatabase::Connection*>(data);
     if (!connection->clientRules) return SQLITE_OK;
     switch (action) {
     case SQLITE_SELECT:
-    case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        if (second && IsAllowedFunction(second)) return SQLITE_OK;
+        connection->refusal = std::string("Função não permitida nas consultas: ") + (second ? second : "");
+        return SQLITE_DENY;
     case SQLITE_READ:
         if (first && IsRelayTable(first)) {
             connection->refusal = std::string("A tabela ") + first + " não faz parte do banco do consultório";
@@ -55,10 +63,7 @@ int Authorize(void* data, int action, const char* first, const char*, const char
 }
 
 int Progress(void* data) {
-    auto* connection = static_cast<OfficeDatabase::Connection*>(data);
-    if (std::chrono::steady_clock::now() < connection->deadline) return 0;
-    connection->timedOut = true;
-    return 1;
+    return static_cast<OfficeDatabase::Connection*>(data)->clock.expired() ? 1 : 0;
 }
 
 sqlite3* Open(const std::string& path, int flags) {
@@ -93,7 +98,27 @@ std::string Mended(const std::string& sql, std::string_view message) {
 } // namespace
 
 bool IsRelayTable(std::string_view name) {
-    return SameAscii(name, "RelayOffice") || SameAscii(name, "RelayOfficeConfig");
+    return SameAscii(name, "RelayOffice") || SameAscii(name, "RelayOfficeConfig") ||
+           SameAscii(name, "RelayPassword");
+}
+
+bool IsAllowedFunction(std::string_view name) {
+    static constexpr std::array kAllowed = {
+        // texts
+        "char", "coalesce", "hex", "ifnull", "iif", "instr", "length", "like", "lower", "ltrim", "nullif",
+        "quote", "replace", "rtrim", "substr", "substring", "trim", "typeof", "unicode", "upper", "likely",
+        "unlikely", "likelihood",
+        // numbers
+        "abs", "ceil", "ceiling", "floor", "max", "min", "mod", "pi", "pow", "power", "random", "round",
+        "sign", "sqrt", "trunc",
+        // dates
+        "current_date", "current_time", "current_timestamp", "date", "datetime", "julianday", "strftime",
+        "time", "unixepoch",
+        // aggregates and windows
+        "avg", "count", "group_concat", "sum", "total", "row_number", "rank", "dense_rank", "percent_rank",
+        "cume_dist", "ntile", "lag", "lead", "first_value", "last_value", "nth_value"};
+    return std::any_of(kAllowed.begin(), kAllowed.end(),
+                       [&](const char* allowed) { return SameAscii(name, allowed); });
 }
 
 Statement::Statement(sqlite3* db, std::string_view sql) {
@@ -138,7 +163,8 @@ bool Statement::isNull(int column) const {
     return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 
-OfficeDatabase::OfficeDatabase(const std::string& path) : path_(path) {
+OfficeDatabase::OfficeDatabase(const std::string& path, DatabaseLimits limits)
+    : path_(path), limits_(limits) {
     if (!std::filesystem::exists(path)) throw std::runtime_error("no office database at " + path);
     writeDb_ = Open(path, SQLITE_OPEN_READWRITE);
     // Readers then never wait for the message writer, nor it for them.
@@ -147,6 +173,44 @@ OfficeDatabase::OfficeDatabase(const std::string& path) : path_(path) {
         sqlite3_close_v2(writeDb_);
         throw std::runtime_error(path + " is not an office database: it has no RelayOffice table");
     }
+    movePasswordsOut();
+}
+
+void OfficeDatabase::movePasswordsOut() {
+    auto exec = [this](const char* sql) {
+        char* error = nullptr;
+        const int code = sqlite3_exec(writeDb_, sql, nullptr, nullptr, &error);
+        const std::string message = error ? error : "";
+        sqlite3_free(error);
+        return code == SQLITE_OK ? std::string() : message;
+    };
+    const std::string created =
+        exec("CREATE TABLE IF NOT EXISTS RelayPassword (Codigo VARCHAR(8) PRIMARY KEY, "
+             "Sal VARCHAR(32), Hash VARCHAR(64))");
+    if (!created.empty())
+        throw std::runtime_error("cannot create RelayPassword in " + path_ + ": " + created);
+    const std::vector<std::string> columns = columnsOf("USUARIO");
+    if (std::none_of(columns.begin(), columns.end(),
+                     [](const std::string& c) { return SameAscii(c, "Senha"); }))
+        return;
+    exec("BEGIN IMMEDIATE");
+    try {
+        Statement users(writeDb_, "SELECT Codigo, Senha FROM USUARIO WHERE Codigo IS NOT NULL");
+        Statement keep(writeDb_,
+                       "INSERT OR REPLACE INTO RelayPassword (Codigo, Sal, Hash) VALUES (?1, ?2, ?3)");
+        while (users.step()) {
+            const std::string salt = NewSalt();
+            keep.bind(1, users.text(0)).bind(2, salt).bind(3, HashPassword(users.text(1), salt));
+            keep.step();
+            sqlite3_reset(keep.get());
+        }
+    } catch (const std::exception& error) {
+        exec("ROLLBACK");
+        throw std::runtime_error("cannot move the passwords of " + path_ + ": " + error.what());
+    }
+    // A column that an index or view needs cannot be dropped: it is emptied instead.
+    if (!exec("ALTER TABLE USUARIO DROP COLUMN Senha").empty()) exec("UPDATE USUARIO SET Senha = NULL");
+    exec("COMMIT");
 }
 
 OfficeDatabase::~OfficeDatabase() {
@@ -163,20 +227,38 @@ OfficeDatabase::Reader OfficeDatabase::reader() {
             return Reader(*this, std::move(connection));
         }
     }
-    auto connection = std::make_unique<Connection>();
-    connection->db = Open(path_, SQLITE_OPEN_READONLY);
-    sqlite3_set_authorizer(connection->db, Authorize, connection.get());
-    sqlite3_progress_handler(connection->db, 1000, Progress, connection.get());
+    std::unique_ptr<Connection> connection;
+    {
+        const std::lock_guard lock(poolMutex_);
+        connection = std::make_unique<Connection>(accounts_.emplace_back(limits_.heapPerConnection));
+    }
+    {
+        // Opening is charged to no one: this thread may be working for another connection.
+        const HeapCharge uncharged(nullptr);
+        sqlite3* db = connection->db = Open(path_, SQLITE_OPEN_READONLY);
+        // Sorts and temporary tables stay in memory, where the connection's heap limit holds them.
+        sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+        sqlite3_limit(db, SQLITE_LIMIT_LENGTH,
+                      static_cast<int>(std::min<std::size_t>(limits_.maxValueBytes, 1u << 30)));
+        sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, 1 << 20);
+        sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+        sqlite3_limit(db, SQLITE_LIMIT_WORKER_THREADS, 0);
+        sqlite3_set_authorizer(db, Authorize, connection.get());
+        sqlite3_progress_handler(db, 1000, Progress, connection.get());
+        RegisterBoundedFunctions(db, connection->clock);
+    }
     return Reader(*this, std::move(connection));
 }
 
 OfficeDatabase::Reader::Reader(OfficeDatabase& owner, std::unique_ptr<Connection> connection)
-    : owner_(&owner), connection_(std::move(connection)) {}
+    : owner_(&owner), connection_(std::move(connection)),
+      charge_(std::make_unique<HeapCharge>(&connection_->heap)) {}
 
 OfficeDatabase::Reader::~Reader() {
     if (!connection_) return;
+    charge_.reset();
     connection_->clientRules = false;
-    connection_->deadline = Deadline::max();
+    connection_->clock = {};
     const std::lock_guard lock(owner_->poolMutex_);
     owner_->idle_.push_back(std::move(connection_));
 }
@@ -187,8 +269,7 @@ sqlite3* OfficeDatabase::Reader::db() const {
 
 std::unique_ptr<Statement> OfficeDatabase::Reader::prepare(std::string_view sql, Deadline deadline) {
     connection_->clientRules = false;
-    connection_->deadline = deadline;
-    connection_->timedOut = false;
+    connection_->clock = {deadline};
     return std::make_unique<Statement>(connection_->db, sql);
 }
 
@@ -215,15 +296,24 @@ std::string OfficeDatabase::Reader::clientQuery(std::string_view sql, Deadline d
     if (!statement) return {}; // only blanks and comments
     if (!sqlite3_stmt_readonly(statement.get()) || sqlite3_stmt_isexplain(statement.get()))
         throw OfficeError("Comando não permitido: somente consultas (SELECT) são aceitas");
-    c.deadline = deadline;
-    c.timedOut = false;
+    c.clock = {deadline};
+    c.heap.takeRefusal();
     try {
         std::string result = WriteResultTable(statement.get(), maxBytes);
-        c.deadline = Deadline::max();
+        c.clock = {};
         return result;
     } catch (const OfficeError&) {
-        c.deadline = Deadline::max();
-        if (c.timedOut) throw TimedOut();
+        const bool late = c.clock.timedOut;
+        c.clock = {};
+        if (late) throw TimedOut();
+        const int code = sqlite3_errcode(c.db);
+        if (code == SQLITE_TOOBIG)
+            throw OfficeError("Valor grande demais na consulta: passa de " +
+                              std::to_string(owner_->limits_.maxValueBytes >> 20) +
+                              " MB. Restrinja a consulta.");
+        if (c.heap.takeRefusal())
+            throw OfficeError("A consulta precisa de memória demais: passa de " +
+                              std::to_string(c.heap.limit() >> 20) + " MB. Restrinja a consulta.");
         throw;
     }
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "BoundedFunctions.h"
+#include "SqliteHeap.h"
+
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -13,8 +17,6 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace orvalis::demo {
-
-using Deadline = std::chrono::steady_clock::time_point;
 
 // A prepared statement that finalizes itself; binds texts and integers by position from 1.
 class Statement {
@@ -37,12 +39,19 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
+// What one task may take of SQLite: no value (text, blob, or a function's result) longer than
+// `maxValueBytes`, and no more than `heapPerConnection` of memory on its connection.
+struct DatabaseLimits {
+    std::size_t maxValueBytes = 64u << 20;
+    std::size_t heapPerConnection = 192u << 20;
+};
+
 // The office database file: a pool of read-only connections (one per thread using it at a time, so
-// queries run side by side) and one read-write connection, used only for messages.
+// queries run side by side) and one read-write connection, used only for messages and passwords.
 class OfficeDatabase {
 public:
     // Throws std::runtime_error when the file is missing or holds no relay tables.
-    explicit OfficeDatabase(const std::string& path);
+    explicit OfficeDatabase(const std::string& path, DatabaseLimits limits = {});
     ~OfficeDatabase();
     OfficeDatabase(const OfficeDatabase&) = delete;
     OfficeDatabase& operator=(const OfficeDatabase&) = delete;
@@ -65,6 +74,7 @@ public:
     private:
         OfficeDatabase* owner_;
         std::unique_ptr<Connection> connection_;
+        std::unique_ptr<HeapCharge> charge_; // SQLite's memory of this work counts on the connection
     };
     Reader reader();
 
@@ -81,8 +91,14 @@ public:
     std::vector<std::string> columnsOf(const std::string& table);
 
 private:
+    // The office keeps USUARIO.Senha in plain text, where any logged-in user could read it: the
+    // passwords move into the relay's table RelayPassword as salted hashes and the column goes.
+    void movePasswordsOut();
+
     std::string path_;
+    DatabaseLimits limits_;
     std::mutex poolMutex_;
+    std::deque<HeapAccount> accounts_; // one per connection; destroyed after every connection
     std::vector<std::unique_ptr<Connection>> idle_;
     std::mutex writeMutex_;
     sqlite3* writeDb_ = nullptr;
@@ -90,5 +106,11 @@ private:
 
 // The relay-side tables, never served to a task.
 bool IsRelayTable(std::string_view name);
+
+// Whether a client's SQL may call the function of that name (letter case ignored): the ordinary ones
+// for texts, numbers, dates and aggregates; nothing that reaches files, memory addresses or SQLite's
+// internals, and nothing made to produce large values (zeroblob, randomblob, and printf, whose width
+// past the value limit gives an empty text instead of an error).
+bool IsAllowedFunction(std::string_view name);
 
 } // namespace orvalis::demo

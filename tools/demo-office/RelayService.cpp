@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <utility>
 
 namespace orvalis::demo {
@@ -117,12 +118,13 @@ int TimeOutOf(const SoapCall& call, std::string_view name) {
 } // namespace
 
 RelayService::RelayService(OfficeDatabase& database, RelayServiceOptions options)
-    : agent_(database, options.maxAnswerBytes), options_(std::move(options)) {}
+    : agent_(database, options.maxAnswerBytes), options_(std::move(options)), slots_(options_.tasksPerLogin) {
+    if (!options_.log) options_.log = [](const std::string& line) { std::cerr << line << std::endl; };
+}
 
-HttpAnswer RelayService::handle(std::string_view body) {
+HttpAnswer RelayService::handle(std::string_view body, std::string_view peer) {
     using Operation = std::string (RelayService::*)(const SoapCall&);
     static const std::map<std::string, Operation, std::less<>> kOperations = {
-        {"ConsumidorEfetuarLogin", &RelayService::login},
         {"ConsumidorEnviarTarefaAguardarRetorno", &RelayService::task},
         {"ConsumidorGeralObterDetalheUsuario", &RelayService::userDetail},
         {"ConsumidorPacienteObterImagemPrincipalFichaPaciente", &RelayService::patientPhoto},
@@ -138,6 +140,8 @@ HttpAnswer RelayService::handle(std::string_view body) {
         if (call.ns != options_.ns)
             throw SoapFault{"soap:Client", "Namespace desconhecido: '" + call.ns + "' (o serviço usa '" +
                                                options_.ns + "')"};
+        if (call.operation == "ConsumidorEfetuarLogin")
+            return {200, SoapAnswer(options_.ns, call.operation, login(call, peer))};
         const auto operation = kOperations.find(call.operation);
         if (operation == kOperations.end())
             throw SoapFault{"soap:Client", "Operação desconhecida: " + call.operation};
@@ -150,6 +154,7 @@ HttpAnswer RelayService::handle(std::string_view body) {
 }
 
 void RelayService::stop() {
+    slots_.stop();
     {
         const std::lock_guard lock(stopMutex_);
         stopping_ = true;
@@ -162,7 +167,7 @@ bool RelayService::loggedIn(const std::string& ns, const std::string& usuario) {
     return sessions_.contains(ns + "\n" + usuario);
 }
 
-std::string RelayService::login(const SoapCall& call) {
+std::string RelayService::login(const SoapCall& call, std::string_view peer) {
     const std::string ns = Upper(Trim(call.text("NS")));
     const std::string& usuario = call.text("Usuario");
     const std::string& senha = call.text("SenhaUsuario");
@@ -177,19 +182,34 @@ std::string RelayService::login(const SoapCall& call) {
     if (!office->MsgBloqueio.empty()) return refuse(-3, office->MsgBloqueio);
     if (!office->AgenteAtivo) return refuse(-1, "Tarvik não executando no cliente");
 
-    const std::vector<UserRow> users = agent_.users();
     const std::string wanted = Upper(Trim(usuario));
+    const std::string key = office->NS + "\n" + wanted;
+    const auto now = LoginThrottle::Clock::now();
+    if (const std::chrono::seconds left = throttle_.waitLeft(key, now); left.count() > 0)
+        return refuse(-6, "Muitas tentativas com senha inválida: aguarde " + std::to_string(left.count()) +
+                              " s para tentar de novo");
+
+    const std::vector<UserRow> users = agent_.users();
     const auto user = std::find_if(users.begin(), users.end(), [&](const UserRow& row) {
         return Upper(Trim(row.text("Codigo"))) == wanted;
     });
     const bool inactive = user != users.end() && user->has("Ativo") && !Trim(user->text("Ativo")).empty() &&
                           !user->flag("Ativo");
-    if (user == users.end() || inactive) return refuse(-7, "Usuário desconhecido: " + usuario);
-    if (user->text("Senha") != senha) return refuse(-6, "Senha inválida");
+    const bool unknown = user == users.end() || inactive;
+    if (unknown || !agent_.passwordMatches(user->text("Codigo"), senha)) {
+        const LoginThrottle::Failure failure = throttle_.failed(key, now);
+        options_.log("orvalis-demo-office: login refused for " + office->NS + "/" + wanted +
+                     (peer.empty() ? "" : " from " + std::string(peer)) + ": " +
+                     (unknown ? "unknown user" : "wrong password") + ", failure " +
+                     std::to_string(failure.inARow) + " in a row; next try in " +
+                     std::to_string(failure.wait.count()) + " s");
+        return unknown ? refuse(-7, "Usuário desconhecido: " + usuario) : refuse(-6, "Senha inválida");
+    }
+    throttle_.succeeded(key);
 
     {
         const std::lock_guard lock(sessionsMutex_);
-        sessions_.insert(office->NS + "\n" + wanted);
+        sessions_.insert(key);
     }
     std::vector<UserRow> doctors;
     std::copy_if(users.begin(), users.end(), std::back_inserter(doctors),
@@ -230,6 +250,13 @@ Deadline RelayService::wait(const RelayOfficeRow& office, int timeOut) {
     return limit;
 }
 
+RelayService::Work RelayService::begin(const SoapCall& call, int timeOut) {
+    Access access = admit(call);
+    const Deadline deadline = wait(access.office, timeOut);
+    TaskSlots::Slot slot = slots_.take(access.office.NS + "\n" + access.usuario, deadline);
+    return {std::move(access), deadline, std::move(slot)};
+}
+
 std::string RelayService::task(const SoapCall& call) {
     const std::string& tipo = call.text("TipoComando");
     const std::string& comando = call.text("Comando");
@@ -237,8 +264,9 @@ std::string RelayService::task(const SoapCall& call) {
     const bool bytes = call.integer("TipoResultado") == 1;
     const int timeOut = TimeOutOf(call, "Timeout");
     try {
-        const Access access = admit(call);
-        const Deadline deadline = wait(access.office, timeOut);
+        const Work work = begin(call, timeOut);
+        const Access& access = work.access;
+        const Deadline deadline = work.deadline;
         const AgentAnswer answer = agent_.runTask(access.office.NS, tipo, comando, deadline);
         return Resultado(0, answer.content, bytes || answer.bytes);
     } catch (const OfficeError& error) {
@@ -250,8 +278,9 @@ std::string RelayService::userDetail(const SoapCall& call) {
     const bool bytes = call.integer("TipoResultado") == 1;
     const int timeOut = TimeOutOf(call, "TimeOut");
     try {
-        const Access access = admit(call);
-        const Deadline deadline = wait(access.office, timeOut);
+        const Work work = begin(call, timeOut);
+        const Access& access = work.access;
+        const Deadline deadline = work.deadline;
         return Resultado(0, agent_.userDetail(access.usuario, deadline), bytes);
     } catch (const OfficeError& error) {
         return Failure(error);
@@ -265,8 +294,7 @@ std::string RelayService::patientPhoto(const SoapCall& call) {
     call.integer("TipoResultado");
     const int timeOut = TimeOutOf(call, "TimeOut");
     try {
-        const Access access = admit(call);
-        wait(access.office, timeOut);
+        const Work work = begin(call, timeOut);
         const std::optional<std::string> photo = agent_.patientPhoto(codPaciente);
         if (!photo) throw OfficeError("Paciente " + std::to_string(codPaciente) + " sem foto");
         return Resultado(0, *photo, true);
@@ -283,8 +311,8 @@ std::string RelayService::sendMessage(const SoapCall& call) {
     const bool bytes = call.integer("TipoResultado") == 1;
     const int timeOut = TimeOutOf(call, "TimeOut");
     try {
-        const Access access = admit(call);
-        wait(access.office, timeOut);
+        const Work work = begin(call, timeOut);
+        const Access& access = work.access;
         if (Upper(Trim(tipoDestino)) != "U")
             throw OfficeError("Tipo de destino não aceito: '" + tipoDestino + "' (somente U, usuário)");
         agent_.sendMessage(access.usuario, estacao, Upper(Trim(destino)), mensagem, FormatYmd(options_.today),
@@ -301,8 +329,8 @@ std::string RelayService::deleteMessage(const SoapCall& call) {
     const bool bytes = call.integer("TipoResultado") == 1;
     const int timeOut = TimeOutOf(call, "TimeOut");
     try {
-        const Access access = admit(call);
-        wait(access.office, timeOut);
+        const Work work = begin(call, timeOut);
+        const Access& access = work.access;
         agent_.deleteMessage(access.usuario, data, hora);
         return Resultado(0, "Mensagem eliminada", bytes);
     } catch (const OfficeError& error) {
@@ -314,8 +342,8 @@ std::string RelayService::agendaList(const SoapCall& call) {
     const bool bytes = call.integer("TipoResultado") == 1;
     const int timeOut = TimeOutOf(call, "TimeOut");
     try {
-        const Access access = admit(call);
-        wait(access.office, timeOut);
+        const Work work = begin(call, timeOut);
+        const Access& access = work.access;
         return Resultado(0, Lines("Agendas", agent_.agendas(access.office)), bytes);
     } catch (const OfficeError& error) {
         return Failure(error);
@@ -331,8 +359,9 @@ std::string RelayService::smsAppointments(const SoapCall& call) {
     const bool bytes = call.integer("TipoResultado") == 1;
     const int timeOut = TimeOutOf(call, "TimeOut");
     try {
-        const Access access = admit(call);
-        const Deadline deadline = wait(access.office, timeOut);
+        const Work work = begin(call, timeOut);
+        const Access& access = work.access;
+        const Deadline deadline = work.deadline;
         return Resultado(0, agent_.appointmentsForSms(access.office, nomes, inicial, final, deadline), bytes);
     } catch (const OfficeError& error) {
         return Failure(error);
@@ -343,8 +372,8 @@ std::string RelayService::waitingListNames(const SoapCall& call) {
     const bool bytes = call.integer("TipoResultado") == 1;
     const int timeOut = TimeOutOf(call, "TimeOut");
     try {
-        const Access access = admit(call);
-        wait(access.office, timeOut);
+        const Work work = begin(call, timeOut);
+        const Access& access = work.access;
         const std::optional<UserRow> user = agent_.user(access.usuario);
         if (!user) throw OfficeError("Usuário desconhecido: " + access.usuario);
         return Resultado(0, Lines("Listas de espera", agent_.waitingLists(access.office.NS, *user)), bytes);
@@ -358,8 +387,9 @@ std::string RelayService::waitingList(const SoapCall& call) {
     const bool bytes = call.integer("TipoResultado") == 1;
     const int timeOut = TimeOutOf(call, "TimeOut");
     try {
-        const Access access = admit(call);
-        const Deadline deadline = wait(access.office, timeOut);
+        const Work work = begin(call, timeOut);
+        const Access& access = work.access;
+        const Deadline deadline = work.deadline;
         const std::optional<UserRow> user = agent_.user(access.usuario);
         if (!user) throw OfficeError("Usuário desconhecido: " + access.usuario);
         std::vector<std::string> lists = agent_.waitingLists(access.office.NS, *user);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "LoginThrottle.h"
 #include "OfficeAgent.h"
 #include "SoapMessages.h"
+#include "TaskSlots.h"
 #include "core/DateTime.h"
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -16,6 +19,9 @@ struct RelayServiceOptions {
     std::string ns = "http://orvalis.example/servicos/";
     DateTime today = Today();               // the date new messages carry
     std::size_t maxAnswerBytes = 64u << 20; // a larger answer is refused as a task failure
+    std::size_t tasksPerLogin = 4;          // tasks of one office and user running at once
+    // Where refused logins are told (a line of text); standard error by default.
+    std::function<void(const std::string&)> log = nullptr;
 };
 
 // The HTTP answer to one request.
@@ -30,7 +36,9 @@ class RelayService {
 public:
     RelayService(OfficeDatabase& database, RelayServiceOptions options);
 
-    HttpAnswer handle(std::string_view body);
+    // `peer` is the client's address, for the log.
+    HttpAnswer handle(std::string_view body, std::string_view peer = {});
+    const std::string& ns() const { return options_.ns; }
     // Ends every wait of a slow office at once (the answers say the time ran out); for shutdown.
     void stop();
 
@@ -44,7 +52,7 @@ private:
         std::string usuario; // upper case
     };
 
-    std::string login(const SoapCall& call);
+    std::string login(const SoapCall& call, std::string_view peer);
     std::string task(const SoapCall& call);
     std::string userDetail(const SoapCall& call);
     std::string patientPhoto(const SoapCall& call);
@@ -61,10 +69,19 @@ private:
     // Waits the office's delay within the TimeOut; the deadline left for the work, or OfficeError when
     // the delay is longer than the TimeOut (after waiting the TimeOut).
     Deadline wait(const RelayOfficeRow& office, int timeOut);
+    // An admitted call with its deadline, holding one of its login's task places.
+    struct Work {
+        Access access;
+        Deadline deadline;
+        TaskSlots::Slot slot;
+    };
+    Work begin(const SoapCall& call, int timeOut);
     bool loggedIn(const std::string& ns, const std::string& usuario);
 
     OfficeAgent agent_;
     RelayServiceOptions options_;
+    LoginThrottle throttle_;
+    TaskSlots slots_;
     std::mutex sessionsMutex_;
     std::set<std::string> sessions_; // NS + "\n" + user, both upper case
     std::mutex stopMutex_;

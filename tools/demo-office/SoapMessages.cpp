@@ -3,6 +3,7 @@
 #include "remote/XmlText.h"
 
 #include <charconv>
+#include <cstdint>
 #include <pugixml.hpp>
 
 namespace orvalis::demo {
@@ -40,6 +41,40 @@ std::string Trim(std::string_view text) {
 
 } // namespace
 
+bool IsValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        std::uint32_t lowest = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            lowest = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            lowest = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            lowest = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) return false;
+        std::uint32_t code = c & (0x7Fu >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
+}
+
 const std::string& SoapCall::text(std::string_view name) const {
     const auto found = params.find(name);
     if (found == params.end()) throw SoapFault{"soap:Client", "Parâmetro ausente: " + std::string(name)};
@@ -72,6 +107,8 @@ SoapCall ParseSoapCall(std::string_view body) {
     if (!operation) throw SoapFault{"soap:Client", "Requisição sem operação"};
 
     SoapCall call{std::string(LocalName(operation)), NamespaceOf(operation), {}};
+    if (!IsValidUtf8(call.operation) || !IsValidUtf8(call.ns))
+        throw SoapFault{"soap:Client", "Requisição com nome de operação ou namespace que não é UTF-8 válido"};
     for (const pugi::xml_node parameter : operation.children()) {
         if (parameter.type() != pugi::node_element) continue;
         std::string value;
@@ -80,7 +117,12 @@ SoapCall ParseSoapCall(std::string_view body) {
                 value += piece.value();
             else if (piece.type() == pugi::node_element)
                 throw SoapFault{"soap:Client", "Parâmetro inválido: " + std::string(LocalName(parameter))};
-        call.params.emplace(std::string(LocalName(parameter)), std::move(value));
+        const std::string_view name = LocalName(parameter);
+        if (!IsValidUtf8(name))
+            throw SoapFault{"soap:Client", "Requisição com nome de parâmetro que não é UTF-8 válido"};
+        if (!IsValidUtf8(value))
+            throw SoapFault{"soap:Client", "Texto UTF-8 inválido no parâmetro " + std::string(name)};
+        call.params.emplace(std::string(name), std::move(value));
     }
     return call;
 }

@@ -23,7 +23,11 @@ struct SoapCall {
     int integer(std::string_view name) const;
 };
 
-// Parses a request envelope; throws SoapFault for anything that is not one.
+// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
+// Parses a request envelope; throws SoapFault for anything that is not one, and for a text that is no
+// UTF-8 (which is named, never echoed).
 SoapCall ParseSoapCall(std::string_view body);
 
 // <name>text</name>

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -24,12 +25,13 @@ using namespace orvalis;
 
 constexpr std::string_view kUsage =
     "usage: orvalis-demo-office --db FILE [--port N] [--bind ADDRESS] [--namespace URI]\n"
-    "                           [--seed N] [--today dd/mm/yyyy] [--scale N]\n"
+    "                           [--seed N] [--today dd/mm/yyyy] [--scale N] [--request-timeout N]\n"
     "  --db FILE        the office database; created and filled when it does not exist\n"
     "  --port N         TCP port (default 8390; 0 picks a free one)\n"
     "  --bind ADDRESS   address to listen on (default 127.0.0.1)\n"
     "  --namespace URI  service namespace (default http://orvalis.example/servicos/)\n"
-    "  --seed N, --today dd/mm/yyyy, --scale N   how a new database is filled\n";
+    "  --seed N, --today dd/mm/yyyy, --scale N   how a new database is filled\n"
+    "  --request-timeout N   seconds a whole request may take to arrive (default 10)\n";
 
 std::optional<int> Number(std::string_view text, int min, int max) {
     int value = 0;
@@ -47,8 +49,8 @@ int Fail(std::string_view problem) {
 } // namespace
 
 int main(int argc, char** argv) {
-    static constexpr std::string_view kKnown[] = {"--db",   "--port",  "--bind", "--namespace",
-                                                  "--seed", "--today", "--scale"};
+    static constexpr std::string_view kKnown[] = {"--db",   "--port",  "--bind",  "--namespace",
+                                                  "--seed", "--today", "--scale", "--request-timeout"};
     std::map<std::string_view, std::string_view> options;
     for (int i = 1; i < argc; i += 2) {
         const std::string_view name = argv[i];
@@ -71,6 +73,11 @@ int main(int argc, char** argv) {
         server.port = *port;
     }
     if (options.contains("--bind")) server.bind = options["--bind"];
+    if (options.contains("--request-timeout")) {
+        const auto seconds = Number(options["--request-timeout"], 1, 3600);
+        if (!seconds) return Fail("--request-timeout wants a number of seconds from 1 to 3600");
+        server.requestTimeout = std::chrono::seconds(*seconds);
+    }
     if (options.contains("--namespace")) service.ns = options["--namespace"];
     if (options.contains("--today")) {
         try {
@@ -88,6 +95,12 @@ int main(int argc, char** argv) {
         if (!std::filesystem::exists(path)) {
             std::cerr << "creating the demo office in " << path << "\n";
             demo::CreateOfficeDatabase(path, {static_cast<unsigned>(*seed), service.today, *scale});
+        }
+
+        // Each connection holds a descriptor: a burst of clients must not run out of them.
+        if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+            files.rlim_cur = files.rlim_max;
+            setrlimit(RLIMIT_NOFILE, &files);
         }
 
         // Signals go to one waiting thread, which stops the server cleanly.

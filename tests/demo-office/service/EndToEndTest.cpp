@@ -1,14 +1,17 @@
 #include "DemoOfficeServer.h"
+#include "OfficeProcess.h"
 #include "RelayService.h"
 #include "SmallOffice.h"
 #include "core/Cp1252.h"
 #include "remote/Arquivo.h"
 #include "support/ScriptedUi.h"
 
-#include <csignal>
+#include <arpa/inet.h>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -254,6 +257,26 @@ TEST_F(EndToEnd, HttpLimits) {
     EXPECT_NE(garbage->body.find("<faultcode>soap:Client</faultcode>"), std::string::npos);
 
     EXPECT_EQ(client.Get(kServicePath)->status, 404);
+
+    // Two requests sent in one piece are both answered, in order.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(server_.port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string twice =
+        "GET /tarvik/servicos.asmx HTTP/1.1\r\nHost: x\r\n\r\n"
+        "GET /tarvik/servicos.asmx?wsdl HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    ASSERT_EQ(send(fd, twice.data(), twice.size(), 0), static_cast<ssize_t>(twice.size()));
+    std::string answers;
+    char buffer[4096];
+    for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        answers.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    EXPECT_TRUE(answers.starts_with("HTTP/1.1 404")) << answers.substr(0, 100);
+    EXPECT_NE(answers.find("HTTP/1.1 200"), std::string::npos);
+    EXPECT_NE(answers.find("<wsdl:definitions"), std::string::npos);
     // The server still answers after all that.
     EXPECT_TRUE(logIn("CLINICA", "ana", "ana123"));
 }
@@ -299,35 +322,15 @@ TEST_F(EndToEnd, CliQueryAnswers) {
 
 // The program itself: prints its address, serves, and ends cleanly on SIGTERM.
 TEST(DemoOfficeProgram, StartsOnAFreePortAndStopsOnSigterm) {
-    SmallOffice office;
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        execl(ORVALIS_DEMO_OFFICE_PATH, ORVALIS_DEMO_OFFICE_PATH, "--db", office.path().c_str(), "--port",
-              "0", "--today", testing::kSmallOfficeToday, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    char c = 0;
-    while (line.size() < 200 && read(out[0], &c, 1) == 1 && c != '\n')
-        line += c;
-    close(out[0]);
-    const std::string prefix = "orvalis-demo-office listening on http://127.0.0.1:";
-    ASSERT_TRUE(line.starts_with(prefix)) << line;
-    const int port = std::stoi(line.substr(prefix.size()));
+    orvalis::testing::OfficeProcess program;
+    const std::string& line = program.firstLine();
+    ASSERT_TRUE(line.starts_with("orvalis-demo-office listening on http://127.0.0.1:")) << line;
+    EXPECT_GT(program.port(), 0);
 
     ServicosSoap soap(RelayEndpoint{.url = line.substr(line.find("http://"))});
     EXPECT_EQ(soap.ConsumidorEfetuarLogin("CLINICA", "ana", "ana123", "Windows", "9617", 5).StatusRetorno, 0);
-    EXPECT_GT(port, 0);
 
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const int status = program.stop();
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -9,7 +9,9 @@
 
 #include <array>
 #include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace orvalis::demo {
 namespace {
@@ -207,6 +209,108 @@ TEST_F(RelayServiceTest, RequestsItCannotTakeAreFaults) {
                                  TextParam("TipoResultado", "um"), TextParam("TimeOut", "20")};
     EXPECT_EQ(faultOf(BuildSoapRequest(kNs, "ConsumidorGeralObterDetalheUsuario", mistyped)),
               Utf8ToCp1252("Parâmetro inválido: TipoResultado deve ser um número inteiro"));
+}
+
+// Bytes that are no UTF-8 are refused with the parameter's name; they never travel back.
+TEST_F(RelayServiceTest, TextThatIsNoUtf8IsNamedNotEchoed) {
+    login("CLINICA", "ana", "ana123");
+    const std::string body =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+        "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+        "<ConsumidorEnviarTarefaAguardarRetorno xmlns=\"" +
+        kNs +
+        "\"><NS>CLINICA</NS><Usuario>ANA</Usuario><PWD>9617</PWD><Origem>Windows</Origem>"
+        "<TipoComando>TABELA</TipoComando><Comando>\xFF\xFEUSU\xC3\x28"
+        "ARIO</Comando><Parametro/>"
+        "<TipoResultado>0</TipoResultado><Timeout>5</Timeout></ConsumidorEnviarTarefaAguardarRetorno>"
+        "</soap:Body></soap:Envelope>";
+    const HttpAnswer answer = service_.handle(body);
+    EXPECT_EQ(answer.status, 500);
+    EXPECT_EQ(SoapFaultText(answer.body).value_or(""),
+              Utf8ToCp1252("Texto UTF-8 inválido no parâmetro Comando"));
+    EXPECT_TRUE(IsValidUtf8(answer.body));
+}
+
+// The passwords leave USUARIO for the relay's own table, as salted hashes, and logins still work.
+TEST_F(RelayServiceTest, PasswordsAreKeptAsSaltedHashesOutOfUsuario) {
+    EXPECT_EQ(office_.scalar("select count(*) from pragma_table_info('USUARIO') where name = 'Senha'"), "0");
+    EXPECT_EQ(
+        office_.scalar("select count(*) from RelayPassword where length(Hash) = 64 and length(Sal) = 32"),
+        "4");
+    EXPECT_EQ(office_.scalar("select count(distinct Sal) from RelayPassword"), "4");
+    EXPECT_EQ(
+        office_.scalar("select count(*) from RelayPassword where Hash in ('ana123', 'joao', 'maria', 'x')"),
+        "0");
+    EXPECT_EQ(login("CLINICA", "ana", "ana123").StatusRetorno, 0);
+    const ClasseResultado users = task("CLINICA", "ANA", "TABELA", "USUARIO");
+    EXPECT_EQ(users.Status, 0);
+    EXPECT_EQ(users.Resultado.find("ana123"), std::string::npos);
+    EXPECT_NE(task("CLINICA", "ANA", "SQL", "select * from RelayPassword").Status, 0);
+    // A second start finds nothing left to move.
+    OfficeDatabase again(office_.path());
+    EXPECT_EQ(office_.scalar("select count(*) from RelayPassword"), "4");
+}
+
+// After three failures in a row the same office and user wait before their password is checked again,
+// even the right one; other users are not held; every failure is logged.
+TEST_F(RelayServiceTest, FailedLoginsMakeTheNextTryWait) {
+    std::vector<std::string> log;
+    RelayService service(database_, {.ns = kNs,
+                                     .today = ParseDate("05/03/2024"),
+                                     .log = [&](const std::string& line) { log.push_back(line); }});
+    auto status = [&](const std::string& user, const std::string& password, std::string* message = nullptr) {
+        const std::array params = {TextParam("NS", "CLINICA"), TextParam("Usuario", user),
+                                   TextParam("SenhaUsuario", password), TextParam("Origem", "Windows"),
+                                   TextParam("PWD", "9617")};
+        const ClasseCliente answer = ReadClasseCliente(
+            service.handle(BuildSoapRequest(kNs, "ConsumidorEfetuarLogin", params), "127.0.0.9").body,
+            "ConsumidorEfetuarLogin");
+        if (message) *message = Cp1252ToUtf8(answer.MsgRetorno);
+        return answer.StatusRetorno;
+    };
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(status("ana", "errada"), -6);
+    std::string message;
+    EXPECT_EQ(status("ana", "ana123", &message), -6);
+    EXPECT_EQ(message, "Muitas tentativas com senha inválida: aguarde 1 s para tentar de novo");
+    EXPECT_EQ(status("drjoao", "joao"), 0);
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log.back(),
+              "orvalis-demo-office: login refused for CLINICA/ANA from 127.0.0.9: wrong password, "
+              "failure 4 in a row; next try in 1 s");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(status("ana", "ana123"), 0);
+    EXPECT_EQ(status("ana", "errada"), -6); // the count starts again after a success
+    EXPECT_EQ(log.back().substr(log.back().find("failure")), "failure 1 in a row; next try in 0 s");
+}
+
+// One login's tasks beyond its bound wait for a place within their TimeOut; other logins go on.
+TEST_F(RelayServiceTest, EachLoginRunsABoundedNumberOfTasksAtOnce) {
+    RelayService service(database_, {.ns = kNs, .today = ParseDate("05/03/2024"), .tasksPerLogin = 1});
+    auto run = [&](const std::string& user, const std::string& password, const std::string& sql,
+                   int timeOut) {
+        const std::array in = {TextParam("NS", "CLINICA"), TextParam("Usuario", user),
+                               TextParam("SenhaUsuario", password), TextParam("Origem", "Windows"),
+                               TextParam("PWD", "9617")};
+        service.handle(BuildSoapRequest(kNs, "ConsumidorEfetuarLogin", in));
+        const std::array params = {
+            TextParam("NS", "CLINICA"),     TextParam("Usuario", user),      TextParam("PWD", "9617"),
+            TextParam("Origem", "Windows"), TextParam("TipoComando", "SQL"), TextParam("Comando", sql),
+            TextParam("Parametro", ""),     IntParam("TipoResultado", 0),    IntParam("Timeout", timeOut)};
+        return ReadClasseResultado(
+            service.handle(BuildSoapRequest(kNs, "ConsumidorEnviarTarefaAguardarRetorno", params)).body,
+            "ConsumidorEnviarTarefaAguardarRetorno");
+    };
+    const std::string endless = "select (with recursive c(x) as (select 1 union all select x + 1 from c) "
+                                "select count(*) from c)";
+    auto heavy = std::async(std::launch::async, [&] { return run("ana", "ana123", endless, 3); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run("ana", "ana123", "select 1 as Um", 1).Status, kStatusTimedOut);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
+    EXPECT_EQ(run("drjoao", "joao", "select 1 as Um", 1).Status, 0);
+    EXPECT_EQ(heavy.get().Status, kStatusTimedOut);
+    EXPECT_EQ(run("ana", "ana123", "select 1 as Um", 1).Status, 0);
 }
 
 } // namespace
