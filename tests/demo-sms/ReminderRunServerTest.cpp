@@ -4,6 +4,8 @@
 #include "sms/TfrmSMS.h"
 #include "support/SmsOffice.h"
 
+#include <algorithm>
+#include <deque>
 #include <gtest/gtest.h>
 
 namespace orvalis {
@@ -107,6 +109,7 @@ TEST_F(ReminderRunServer, WholeRunSendsLogsAndSummarises) {
 TEST_F(ReminderRunServer, LogFileHoldsEveryRunUntilTheLogIsCleared) {
     auto frm = Janela();
     frm->acEnviaSMSExecute();
+    ui.confirmAnswers = {true}; // the eight sent go again
     frm->acEnviaSMSExecute();
     Table duas;
     EXPECT_EQ(LogLido(duas, logPath()).recordCount(), 20u);
@@ -142,9 +145,16 @@ TEST_F(ReminderRunServer, LogFileHoldsEveryRunUntilTheLogIsCleared) {
     frm->acLimpaLogExecute();
     EXPECT_EQ(frm->tbEnvio.recordCount(), 0u);
     EXPECT_EQ(LogLido(duas, logPath()).recordCount(), 20u) << "clearing leaves the file alone";
+    // The third run sends the two that failed alone; the records of the eight already sent come from
+    // the file into the log, so the file written now still knows them.
+    ui.confirmAnswers = {false};
     frm->acEnviaSMSExecute();
+    EXPECT_EQ(ui.questions.back().text, "8 agendamentos j\xE1 receberam o lembrete. Enviar de novo?");
+    EXPECT_EQ(server.gateway().messages().size(), 16u);
     Table terceira;
-    EXPECT_EQ(LogLido(terceira, logPath()).recordCount(), 10u);
+    std::vector<std::string> marcas = Coluna(LogLido(terceira, logPath()), "Sucesso");
+    std::sort(marcas.begin(), marcas.end());
+    EXPECT_EQ(marcas, (std::vector<std::string>{"N", "N", "S", "S", "S", "S", "S", "S", "S", "S"}));
 }
 
 TEST_F(ReminderRunServer, FailedRemindersAreFoundInTheLogAndOnlyTheyAreSentAgain) {
@@ -164,6 +174,7 @@ TEST_F(ReminderRunServer, FailedRemindersAreFoundInTheLogAndOnlyTheyAreSentAgain
     EXPECT_EQ(ui.texts().back(), "10 registros foram marcados");
     frm->cbSMSMostrarErros = true;
     frm->cbSMSMostrarErrosClick();
+    ui.confirmAnswers = {true, true}; // each run over the filtered list asks first
     frm->acEnviaSMSExecute();
     EXPECT_EQ(frm->gridResumo[1], "2 erros");
     EXPECT_EQ(frm->gridResumo[2], "8 enviadas");
@@ -183,13 +194,15 @@ TEST_F(ReminderRunServer, GatewayFailuresAreLoggedPerRowAndTheRunCompletes) {
         std::string chave;
         std::string status;
         std::size_t received; // messages the gateway carried out
+        std::deque<bool> respostas = {};
     };
     const std::vector<Case> cases = {
         {"OUTRA", "Erro: chave de acesso inv\xE1lida", 0},
         {"FALHA-CREDITO",
          "Erro: cr\xE9"
          "ditos insuficientes",
-         0},
+         0,
+         {true}}, // a balance of 0: asked, and sent anyway
         {"FALHA-NAOXML", "Resposta inv\xE1lida do gateway de SMS", 0},
         {"FALHA-QUEDA", "", 8}, // carried out, but the answer was cut: the office cannot know
     };
@@ -197,6 +210,7 @@ TEST_F(ReminderRunServer, GatewayFailuresAreLoggedPerRowAndTheRunCompletes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chave);
         opcoes.FindItem("Chave")->value = c.chave;
+        ui.confirmAnswers = c.respostas;
         auto frm = Janela();
         frm->acEnviaSMSExecute();
         EXPECT_EQ(frm->gridResumo[1], "10 erros");

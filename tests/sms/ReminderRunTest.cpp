@@ -248,7 +248,9 @@ TEST_F(ReminderRun, CancelTakesEffectAfterTheRowUnderWay) {
     EXPECT_FALSE(f.acCancelar.enabled);
     EXPECT_TRUE(std::filesystem::exists(logPath()));
 
-    // Cancel between two rows, pressed while the window lets input through.
+    // Cancel between two rows, pressed while the window lets input through; the three sent before go
+    // again.
+    ui.confirmAnswers = {true};
     ui.onEvents = [&f] {
         if (f.tbEnvio.recordCount() == 8) f.btnCancelarClick();
     };
@@ -258,7 +260,7 @@ TEST_F(ReminderRun, CancelTakesEffectAfterTheRowUnderWay) {
     EXPECT_EQ(f.BarraProgressoMax, 20);
 }
 
-TEST_F(ReminderRun, FailingShortenerOrBalanceNeverEndsTheRunEarly) {
+TEST_F(ReminderRun, FailingShortenerSendsTheFullLinkAndAFailingBalanceNeverEndsTheRun) {
     opcoes.FindItem("EncurtaURL")->value = "S";
     opcoes.FindItem("TEXTOENVIO")->value = "@NOMEPACIENTE, confirme: @CONFIRMACAOSIMPLES";
     int pedidos = 0;
@@ -273,10 +275,18 @@ TEST_F(ReminderRun, FailingShortenerOrBalanceNeverEndsTheRunEarly) {
         return Xml("sucesso");
     };
     f.acEnviaSMSExecute();
-    EXPECT_EQ(Coluna(f.tbEnvio, "Sucesso"), (std::vector<std::string>{"S", "N", "N", "S"}));
-    f.tbEnvio.moveTo(2);
-    EXPECT_EQ(f.tbEnvio.fieldByName("StatusEnvio").asString(), "Erro ao encurtar URL: Conex\xE3o recusada");
-    EXPECT_EQ(sent, 2); // the row without its link and the landline row were not sent
+    // Only the landline row fails; after the failure the shortener is not asked again in this run.
+    EXPECT_EQ(Coluna(f.tbEnvio, "Sucesso"), (std::vector<std::string>{"S", "S", "N", "S"}));
+    EXPECT_EQ(sent, 3);
+    EXPECT_EQ(pedidos, 2);
+    EXPECT_EQ(Coluna(f.tbEnvio, "StatusEnvio"),
+              (std::vector<std::string>{"sucesso", "sucesso (link n\xE3o encurtado: Conex\xE3o recusada)",
+                                        "N\xFAmero inv\xE1lido",
+                                        "sucesso (link n\xE3o encurtado: Conex\xE3o recusada)"}));
+    EXPECT_EQ(Coluna(f.tbEnvio, "TextoEnviado")[1],
+              "Ana Lima, confirme: http://api.orvalis.example/agconfirma/1234/DRJOAO/11");
+    EXPECT_EQ(f.PrevisaoEnvio, "3 mensagens, 3 cr\xE9"
+                               "ditos; saldo desconhecido");
     EXPECT_EQ(f.edCredito, "Tempo esgotado");
     EXPECT_TRUE(f.acEnviaSMS.enabled);
     EXPECT_FALSE(f.acCancelar.enabled);
@@ -284,6 +294,13 @@ TEST_F(ReminderRun, FailingShortenerOrBalanceNeverEndsTheRunEarly) {
     Table lido;
     LoadCsvTableFile(lido, logPath());
     EXPECT_EQ(lido.recordCount(), 4u);
+
+    // The next run asks the shortener again.
+    f.cbSMSMostrarErros = true;
+    f.cbSMSMostrarErrosClick();
+    ui.confirmAnswers = {true};
+    f.acEnviaSMSExecute();
+    EXPECT_EQ(pedidos, 3);
 }
 
 TEST_F(ReminderRun, ErrorFilterRunWalksEveryRowShownAtItsStart) {
@@ -300,7 +317,14 @@ TEST_F(ReminderRun, ErrorFilterRunWalksEveryRowShownAtItsStart) {
     gatewayAnswer = [](const std::string& url) {
         return Xml(url.find("/balance") != std::string::npos ? "9" : "sucesso");
     };
+    // A run over a filtered view says so first; No sends nothing.
+    ui.confirmAnswers = {false, true};
     f.acEnviaSMSExecute();
+    EXPECT_EQ(sms->count("/sendmessage"), 3);
+    EXPECT_EQ(f.gridResumo[1], "4 erros");
+    f.acEnviaSMSExecute();
+    ASSERT_EQ(ui.questions.size(), 2u);
+    EXPECT_EQ(ui.questions[1].text, "Enviar para os 4 agendamentos mostrados?");
     // Every row that succeeds leaves the filtered view; the landline row is all that remains.
     EXPECT_EQ(f.gridResumo[1], "1 erros");
     EXPECT_EQ(f.gridResumo[2], "3 enviadas");
@@ -310,7 +334,7 @@ TEST_F(ReminderRun, ErrorFilterRunWalksEveryRowShownAtItsStart) {
     EXPECT_EQ(Coluna(f.tbSMS, "SucessoString"), (std::vector<std::string>{"Sim", "Sim", "N\xE3o", "Sim"}));
 }
 
-TEST_F(ReminderRun, MarkingFromTheLogTakesTheOldestRecordOfEachAppointment) {
+TEST_F(ReminderRun, MarkingFromTheLogTakesTheNewestRecordOfEachAppointment) {
     TfrmSMS& f = Preparada();
     const auto add = [&f](const char* agenda, int codigo, const char* sucesso) {
         f.tbEnvio.append();
@@ -319,15 +343,16 @@ TEST_F(ReminderRun, MarkingFromTheLogTakesTheOldestRecordOfEachAppointment) {
         f.tbEnvio.fieldByName("Sucesso").setAsString(sucesso);
         f.tbEnvio.post();
     };
-    add("drjoao", 11, "N");
+    add("drjoao", 11, "N"); // a failure a later run mended: the row is sent
     add("DRJOAO", 11, "S");
-    add("DRAMARIA", 13, "S");
+    add("DRAMARIA", 13, "S"); // the newest try failed: the row waits for a resend
+    add("DRAMARIA", 13, "N");
     add("DRJOAO", 99, "N");
     f.cbMostrarSomenteErros = true; // the log grid's filter does not hide records from the marking
     f.cbMostrarSomenteErrosClick();
     f.acMarcaAgendamentosErroLogExecute();
     EXPECT_EQ(ui.texts().back(), "2 registros foram marcados");
-    EXPECT_EQ(Coluna(f.tbSMS, "Sucesso"), (std::vector<std::string>{"S", "N", "", ""}));
+    EXPECT_EQ(Coluna(f.tbSMS, "Sucesso"), (std::vector<std::string>{"N", "S", "", ""}));
 }
 
 TEST_F(ReminderRun, ScheduleRunsOnceADayAtItsMinute) {
