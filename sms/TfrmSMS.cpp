@@ -89,7 +89,7 @@ std::string TfrmSMS::Confirmacao(const std::string& link, const std::string& tex
     std::string linkCurto;
     try {
         EncurtarURL(link, linha.Data.value_or(DateTime()), erro, linkCurto);
-    } catch (const std::exception& failure) {
+    } catch (const RemoteError& failure) {
         // The reminder matters more than a short link: it goes out with the whole one.
         falhaEncurtador_ = failure.what();
         linkNaoEncurtado_ = falhaEncurtador_;

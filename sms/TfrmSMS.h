@@ -105,6 +105,10 @@ public:
     void ListaAgendaClickCheck(int index);
     // Fills the send list; the error text, empty on success.
     std::string BuscarAgendamentosSMS();
+    // The batch run: the automatic run over its whole list, a manual one over the rows shown (asking
+    // first when the error filter hides some). A reminder the send log already holds as sent is
+    // skipped, except when the user of a manual run asks for it again. The cost is shown before the
+    // first message goes; a manual run asks when the balance cannot pay it.
     void ProcessarEnvio();
     void IniciarEnvio();
     void FinalizarEnvio();
