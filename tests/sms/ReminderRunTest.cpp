@@ -334,6 +334,28 @@ TEST_F(ReminderRun, ErrorFilterRunWalksEveryRowShownAtItsStart) {
     EXPECT_EQ(Coluna(f.tbSMS, "SucessoString"), (std::vector<std::string>{"Sim", "Sim", "N\xE3o", "Sim"}));
 }
 
+TEST_F(ReminderRun, AMovedAppointmentOrANewNumberIsANewReminder) {
+    TfrmSMS& f = Preparada();
+    f.acEnviaSMSExecute();
+    ASSERT_EQ(sms->count("/sendmessage"), 3);
+    rows = {Row("DRJOAO", "10:00", "Ana Lima", "98765-4321", "", 11), // moved to another time
+            Row("DRJOAO", "08:30", "Bruno Reis", "3333-4444", "", 12),
+            Row("DRAMARIA", "MM:MM", "Carla Dias", "(11) 97777-1111", "", 13), // as it was
+            Row("DRJOAO", "09:00", "Davi Melo", "95555-3333", "", 14)};        // a new number
+    f.acPreparaListaEnvioExecute();
+    ui.confirmAnswers = {false};
+    f.acEnviaSMSExecute();
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.questions[0].text, "1 agendamentos j\xE1 receberam o lembrete. Enviar de novo?");
+    EXPECT_EQ(sms->count("receivers=11987654321&"), 2);
+    EXPECT_EQ(sms->count("receivers=11977771111&"), 1);
+    EXPECT_EQ(sms->count("receivers=11955553333&"), 1);
+    EXPECT_EQ(f.gridResumo[2], "2 enviadas; 1 j\xE1 enviadas antes");
+    EXPECT_EQ(Coluna(f.tbSMS, "NomePaciente"),
+              (std::vector<std::string>{"Carla Dias", "Bruno Reis", "Davi Melo", "Ana Lima"}));
+    EXPECT_EQ(Coluna(f.tbSMS, "Sucesso"), (std::vector<std::string>{"S", "N", "S", "S"}));
+}
+
 TEST_F(ReminderRun, MarkingFromTheLogTakesTheNewestRecordOfEachAppointment) {
     TfrmSMS& f = Preparada();
     const auto add = [&f](const char* agenda, int codigo, const char* sucesso) {
