@@ -100,6 +100,7 @@ TEST_F(ReminderRunServer, LogFileHoldsEveryRunUntilTheLogIsCleared) {
     // the file into the log, so the file written now still knows them.
     ui.confirmAnswers = {false};
     frm->acEnviaSMSExecute();
+    ASSERT_FALSE(ui.questions.empty());
     EXPECT_EQ(ui.questions.back().text, "8 agendamentos j\xE1 receberam o lembrete. Enviar de novo?");
     EXPECT_EQ(server.gateway().messages().size(), 16u);
     Table terceira;

@@ -89,6 +89,10 @@ struct Encurtador {
     const char* motivo;      // the start of the reason the status gives
 };
 
+void PrintTo(const Encurtador& c, std::ostream* out) {
+    *out << c.nome;
+}
+
 class ShortenerDown : public ReminderRunServer, public ::testing::WithParamInterface<Encurtador> {
 protected:
     ShortenerDown() : ReminderRunServer({.slow = std::chrono::milliseconds(5000)}) {}
@@ -183,6 +187,7 @@ TEST_F(ShortBalance, TheRunShowsItsCostAndAsksBeforeSendingWhatTheBalanceCannotP
     EXPECT_EQ(server.gateway().messages().size(), 2u);
     EXPECT_EQ(frm->gridResumo[1], "1 erros");
     EXPECT_EQ(frm->gridResumo[2], "2 enviadas");
+    ASSERT_EQ(frm->tbEnvio.recordCount(), 3u);
     EXPECT_EQ(Coluna(frm->tbEnvio, "StatusEnvio").back(), "Erro: cr\xE9"
                                                           "ditos insuficientes");
 

@@ -276,6 +276,7 @@ TEST_F(ReminderRun, FailingShortenerSendsTheFullLinkAndAFailingBalanceNeverEndsT
     };
     f.acEnviaSMSExecute();
     // Only the landline row fails; after the failure the shortener is not asked again in this run.
+    ASSERT_EQ(f.tbEnvio.recordCount(), 4u);
     EXPECT_EQ(Coluna(f.tbEnvio, "Sucesso"), (std::vector<std::string>{"S", "S", "N", "S"}));
     EXPECT_EQ(sent, 3);
     EXPECT_EQ(pedidos, 2);
