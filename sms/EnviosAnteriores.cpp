@@ -32,16 +32,16 @@ std::string ChaveLembrete(std::int64_t codAgendamento, std::optional<DateTime> d
            "\n" + numero;
 }
 
-EnviosAnteriores::EnviosAnteriores(Table& tbEnvio, const std::string& caminhoLog) : tbEnvio_(tbEnvio) {
-    if (tbEnvio_.isOpen()) {
-        const bool filtrado = tbEnvio_.filtered();
-        tbEnvio_.disableControls();
-        tbEnvio_.setFiltered(false);
-        for (tbEnvio_.first(); !tbEnvio_.eof(); tbEnvio_.next())
-            if (std::string chave = ChaveEnviada(tbEnvio_); !chave.empty())
+EnviosAnteriores::EnviosAnteriores(Table& tbEnvio, const std::string& caminhoLog) {
+    if (tbEnvio.isOpen()) {
+        const bool filtrado = tbEnvio.filtered();
+        tbEnvio.disableControls();
+        tbEnvio.setFiltered(false);
+        for (tbEnvio.first(); !tbEnvio.eof(); tbEnvio.next())
+            if (std::string chave = ChaveEnviada(tbEnvio); !chave.empty())
                 naMemoria_.insert(std::move(chave));
-        tbEnvio_.setFiltered(filtrado);
-        tbEnvio_.enableControls();
+        tbEnvio.setFiltered(filtrado);
+        tbEnvio.enableControls();
     }
 
     Table arquivo;
@@ -54,28 +54,30 @@ EnviosAnteriores::EnviosAnteriores(Table& tbEnvio, const std::string& caminhoLog
     }
     for (arquivo.first(); !arquivo.eof(); arquivo.next()) {
         std::string chave = ChaveEnviada(arquivo);
-        if (chave.empty() || naMemoria_.contains(chave) || soNoArquivo_.contains(chave)) continue;
-        Registro registro;
+        if (chave.empty() || naMemoria_.contains(chave) || !chavesNoArquivo_.insert(chave).second) continue;
+        const Field& data = arquivo.fieldByName("Data");
+        Registro registro{.chave = std::move(chave),
+                          .data = data.isNull() ? std::nullopt : std::optional(data.asDateTime()),
+                          .valores = {}};
         for (std::size_t i = 0; i < arquivo.fieldCount(); ++i)
             if (!arquivo.field(i).isCalculated())
-                registro.emplace_back(arquivo.field(i).name(), arquivo.field(i).value());
-        soNoArquivo_.emplace(std::move(chave), std::move(registro));
+                registro.valores.emplace_back(arquivo.field(i).name(), arquivo.field(i).value());
+        soNoArquivo_.push_back(std::move(registro));
     }
 }
 
 bool EnviosAnteriores::contem(const std::string& chave) const {
-    return naMemoria_.contains(chave) || soNoArquivo_.contains(chave);
+    return naMemoria_.contains(chave) || chavesNoArquivo_.contains(chave);
 }
 
-void EnviosAnteriores::manterRegistro(const std::string& chave) {
-    const auto it = soNoArquivo_.find(chave);
-    if (it == soNoArquivo_.end() || !tbEnvio_.isOpen()) return;
-    tbEnvio_.append();
-    for (const auto& [nome, valor] : it->second)
-        if (Field* campo = tbEnvio_.findField(nome); campo && !campo->isCalculated()) campo->setValue(valor);
-    tbEnvio_.post();
-    naMemoria_.insert(chave);
-    soNoArquivo_.erase(it);
+void EnviosAnteriores::acrescentarPendentes(Table& saida, DateTime hoje) const {
+    for (const Registro& registro : soNoArquivo_) {
+        if (!registro.data || registro.data->days < hoje.days) continue;
+        saida.append();
+        for (const auto& [nome, valor] : registro.valores)
+            if (Field* campo = saida.findField(nome); campo && !campo->isCalculated()) campo->setValue(valor);
+        saida.post();
+    }
 }
 
 } // namespace orvalis

@@ -4,7 +4,6 @@
 #include "core/FieldValue.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,16 +28,22 @@ public:
     EnviosAnteriores(Table& tbEnvio, const std::string& caminhoLog);
 
     bool contem(const std::string& chave) const;
-    // The run rewrites the log file with the log in memory alone: a reminder known only from the file
-    // gets its record copied into the log, so the next run still finds it.
-    void manterRegistro(const std::string& chave);
+    // The log file is rewritten from the log in memory, which a new window or "Limpar log de envio"
+    // starts empty: appends to `saida` (a copy of that log about to be written) the file's records of
+    // reminders sent for appointments from `hoje` on that the log in memory lacks, so that no later
+    // run sends them again. Records of past appointments are left behind, so the file stays small.
+    void acrescentarPendentes(Table& saida, DateTime hoje) const;
 
 private:
-    using Registro = std::vector<std::pair<std::string, FieldValue>>;
+    struct Registro {
+        std::string chave;
+        std::optional<DateTime> data;
+        std::vector<std::pair<std::string, FieldValue>> valores;
+    };
 
-    Table& tbEnvio_;
     std::set<std::string> naMemoria_;
-    std::map<std::string, Registro> soNoArquivo_;
+    std::set<std::string> chavesNoArquivo_;
+    std::vector<Registro> soNoArquivo_; // in file order
 };
 
 } // namespace orvalis

@@ -200,13 +200,13 @@ private:
     void ComporTextos(std::vector<Lembrete>& lote, const std::string& modelo);
     // Writes PrevisaoEnvio; false when the balance is short and the user chose not to send.
     bool ConfirmarCusto(const std::vector<Lembrete>& lote, bool perguntar);
-    void EnviarLinha(const Lembrete& lembrete, EnviosAnteriores& anteriores, Contagem& contagem);
+    void EnviarLinha(const Lembrete& lembrete, Contagem& contagem);
     // Makes the physical row of the send list current and puts the mark on it; a row the error filter
     // no longer shows is reached with the filter off for that moment.
     bool IrParaLinha(std::uint32_t row);
     void MarcarLinha(std::uint32_t row, const std::string& marca);
     void EscreverContagem(const Contagem& contagem);
-    void GravarLog();
+    void GravarLog(const EnviosAnteriores& anteriores);
     void GravarConfiguracao(const char* chave, const std::string& valor);
     void Atualizar();
 

@@ -373,9 +373,8 @@ bool TfrmSMS::ConfirmarCusto(const std::vector<Lembrete>& lote, bool perguntar) 
                        "Confirma\xE7\xE3o");
 }
 
-void TfrmSMS::EnviarLinha(const Lembrete& l, EnviosAnteriores& anteriores, Contagem& contagem) {
+void TfrmSMS::EnviarLinha(const Lembrete& l, Contagem& contagem) {
     if (l.jaEnviado) {
-        anteriores.manterRegistro(l.chave);
         MarcarLinha(l.row, "S");
         ++contagem.jaEnviadas;
         return;
@@ -451,7 +450,7 @@ void TfrmSMS::ProcessarEnvio() {
             if (CancelarEnvio) break;
             ++BarraProgressoPos;
             EscreverContagem(contagem);
-            EnviarLinha(l, anteriores, contagem);
+            EnviarLinha(l, contagem);
             Atualizar();
         }
     } catch (...) {
@@ -463,7 +462,7 @@ void TfrmSMS::ProcessarEnvio() {
                         : "Processo finalizado \xE0s " + FormatDateTime("hh:nn:ss dd/mm/yyyy", agora());
     EscreverContagem(contagem);
     FinalizarEnvio();
-    GravarLog();
+    GravarLog(anteriores);
     envioEmCurso_ = false;
     if (AoAtualizar) AoAtualizar();
     if (falha) std::rethrow_exception(falha);
@@ -481,9 +480,14 @@ void TfrmSMS::FinalizarEnvio() {
     }
 }
 
-void TfrmSMS::GravarLog() {
+void TfrmSMS::GravarLog(const EnviosAnteriores& anteriores) {
     try {
-        SaveCsvTableFile(tbEnvio, CaminhoLog());
+        Table saida(tbEnvio.name());
+        saida.copyStructureFrom(tbEnvio);
+        saida.open();
+        saida.copyRecordsFrom(tbEnvio);
+        anteriores.acrescentarPendentes(saida, DatePart(agora()));
+        SaveCsvTableFile(saida, CaminhoLog());
     } catch (const std::exception& failure) {
         ui_.showMessage("Erro ao gravar " + std::string(kArquivoLog) + ": " + failure.what(),
                         Ui::MessageKind::Error);

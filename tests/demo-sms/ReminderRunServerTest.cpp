@@ -96,8 +96,8 @@ TEST_F(ReminderRunServer, LogFileHoldsEveryRunUntilTheLogIsCleared) {
     frm->acLimpaLogExecute();
     EXPECT_EQ(frm->tbEnvio.recordCount(), 0u);
     EXPECT_EQ(LogLido(duas, logPath()).recordCount(), 20u) << "clearing leaves the file alone";
-    // The third run sends the two that failed alone; the records of the eight already sent come from
-    // the file into the log, so the file written now still knows them.
+    // The third run sends the two that failed alone; the file it writes keeps the records of the
+    // eight already sent, though the log in memory no longer holds them.
     ui.confirmAnswers = {false};
     frm->acEnviaSMSExecute();
     ASSERT_FALSE(ui.questions.empty());

@@ -6,6 +6,7 @@
 #include "sms/TfrmSMS.h"
 #include "support/SmsOffice.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -200,6 +201,7 @@ TEST_F(ReminderRun, PhoneOrderChoosesTheNumberSentTo) {
         SCOPED_TRACE(c.ordem + " " + c.telefone + " / " + c.telefone2);
         opcoes.FindItem("ORDEMTELEFONES")->value = c.ordem;
         rows = {Row("DRJOAO", "08:00", "Ana Lima", c.telefone, c.telefone2, 11)};
+        std::filesystem::remove(logPath()); // no case's reminder counts as sent in the next one
         TfrmSMS& f = Preparada();
         f.acEnviaSMSExecute();
         f.tbEnvio.first();
@@ -355,6 +357,46 @@ TEST_F(ReminderRun, AMovedAppointmentOrANewNumberIsANewReminder) {
     EXPECT_EQ(Coluna(f.tbSMS, "NomePaciente"),
               (std::vector<std::string>{"Carla Dias", "Bruno Reis", "Davi Melo", "Ana Lima"}));
     EXPECT_EQ(Coluna(f.tbSMS, "Sucesso"), (std::vector<std::string>{"S", "N", "S", "S"}));
+}
+
+TEST_F(ReminderRun, TheLogFileKeepsTheRemindersSentForComingAppointmentsOnly) {
+    const auto datasNoArquivo = [this] {
+        Table lido;
+        LoadCsvTableFile(lido, logPath());
+        lido.open();
+        std::vector<std::string> out;
+        for (lido.first(); !lido.eof(); lido.next())
+            out.push_back(lido.fieldByName("Sucesso").asString() + " " + lido.fieldByName("Data").asString());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    Preparada().acEnviaSMSExecute();
+    ASSERT_EQ(sent, 3);
+
+    // Other windows whose logs never held those three: a run cancelled at once, and a run over
+    // another list.
+    const std::vector<std::string> todas = rows;
+    TfrmSMS& cancelada = Preparada();
+    ui.onEvents = [&cancelada] { cancelada.btnCancelarClick(); };
+    ui.confirmAnswers = {false};
+    cancelada.acEnviaSMSExecute();
+    ui.onEvents = nullptr;
+    rows = {todas[1]};
+    Preparada().acEnviaSMSExecute();
+    EXPECT_EQ(datasNoArquivo(),
+              (std::vector<std::string>{"N 05/03/2026", "S 05/03/2026", "S 05/03/2026", "S 05/03/2026"}));
+    rows = todas;
+    ui.confirmAnswers = {false};
+    Preparada().acEnviaSMSExecute();
+    ASSERT_FALSE(ui.questions.empty());
+    EXPECT_EQ(ui.questions.back().text, "3 agendamentos j\xE1 receberam o lembrete. Enviar de novo?");
+    EXPECT_EQ(sent, 3);
+
+    // Two days later those appointments are past: the file lets their records go.
+    relogio = DateTime(relogio.days + 2);
+    Preparada().acEnviaSMSExecute();
+    EXPECT_EQ(datasNoArquivo(),
+              (std::vector<std::string>{"N 07/03/2026", "S 07/03/2026", "S 07/03/2026", "S 07/03/2026"}));
 }
 
 TEST_F(ReminderRun, MarkingFromTheLogTakesTheNewestRecordOfEachAppointment) {
