@@ -4,7 +4,6 @@
 #include "core/Ui.h"
 #include "data/Table.h"
 #include "sms/Composicao.h"
-#include "sms/EnviosAnteriores.h"
 #include "sms/HttpGet.h"
 #include "sms/SmsServidores.h"
 
@@ -20,6 +19,7 @@
 namespace orvalis {
 
 struct LoginState;
+class EnviosAnteriores;
 class TdlgOpcoes;
 class TdmArquivo;
 

@@ -7,6 +7,7 @@
 #include "shell/Settings.h"
 #include "shell/TdlgOpcoes.h"
 #include "sms/Celular.h"
+#include "sms/EnviosAnteriores.h"
 #include "sms/MessageRules.h"
 #include "sms/TabelasSMS.h"
 #include "sms/TfrmSMS.h"
