@@ -39,6 +39,12 @@ bool QtUi::confirm(std::string_view text, std::string_view title) {
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool QtUi::confirmDefaultNo(std::string_view text, std::string_view title) {
+    if (!interactive_) return false;
+    return QMessageBox::question(parent_, ToQString(title), ToQString(text),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 std::optional<std::string> QtUi::inputBox(std::string_view caption, std::string_view prompt,
                                           std::string_view initial) {
     if (!interactive_) return std::nullopt;

@@ -15,6 +15,7 @@ public:
 
     void showMessage(std::string_view text, MessageKind kind) override;
     bool confirm(std::string_view text, std::string_view title) override;
+    bool confirmDefaultNo(std::string_view text, std::string_view title) override;
     std::optional<std::string> inputBox(std::string_view caption, std::string_view prompt,
                                         std::string_view initial) override;
     bool editRecord(std::string_view caption, Table& table, const std::vector<std::string>& fields) override;

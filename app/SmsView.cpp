@@ -280,6 +280,10 @@ QWidget* SmsView::LadoDireito() {
     btnCancelar_->setObjectName("btnCancelar");
     progresso->addWidget(btnCancelar_);
     resumoLayout->addWidget(panelProgresso_);
+    // What the run costs, shown before its first message goes.
+    previsaoEnvio_ = new QLabel(resumo);
+    previsaoEnvio_->setObjectName("PrevisaoEnvio");
+    resumoLayout->addWidget(previsaoEnvio_);
 
     auto* abaixo = new QHBoxLayout;
     gridResumo_ = new QTableWidget(3, 2, resumo);
@@ -392,6 +396,7 @@ void SmsView::refresh() {
     panelProgresso_->setVisible(l.PanelProgressoVisivel);
     barraProgresso_->setRange(0, std::max(l.BarraProgressoMax, 1));
     barraProgresso_->setValue(l.BarraProgressoPos);
+    previsaoEnvio_->setText(ToQString(l.PrevisaoEnvio));
     for (int row = 0; row < 3; ++row)
         gridResumo_->item(row, 1)->setText(ToQString(l.gridResumo[static_cast<std::size_t>(row)]));
 }

@@ -74,6 +74,7 @@ private:
     QWidget* panelProgresso_;
     QProgressBar* barraProgresso_;
     QPushButton* btnCancelar_;
+    QLabel* previsaoEnvio_;
     QTableWidget* gridResumo_;
     QTableView* gridSMS_;
     QTableView* gridEnvio_;

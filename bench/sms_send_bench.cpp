@@ -252,7 +252,9 @@ void BM_ProcessarEnvio1000(benchmark::State& state) {
     if (run.frm->tbSMS.recordCount() != kLembretes) state.SkipWithError("the send list was not prepared");
     for (auto _ : state) {
         run.urls.clear();
+        // Each iteration a day whose reminders went nowhere yet: the log would have the run skip them.
         run.frm->acLimpaLogExecute();
+        std::filesystem::remove(run.frm->CaminhoLog());
         run.frm->ProcessarEnvio();
         if (run.frm->gridResumo[2] != std::to_string(kLembretes) + " enviadas")
             state.SkipWithError(run.frm->gridResumo[1].c_str());

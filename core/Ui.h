@@ -20,6 +20,11 @@ public:
     virtual void showMessage(std::string_view text, MessageKind kind = MessageKind::Information) = 0;
     // A Yes/No question; true for Yes.
     virtual bool confirm(std::string_view text, std::string_view title) = 0;
+    // The same question with No as the default button, for a step that costs something when a hurried
+    // Enter takes it by mistake.
+    virtual bool confirmDefaultNo(std::string_view text, std::string_view title) {
+        return confirm(text, title);
+    }
     // A one-line input; nothing when the user cancels.
     virtual std::optional<std::string> inputBox(std::string_view caption, std::string_view prompt,
                                                 std::string_view initial) = 0;

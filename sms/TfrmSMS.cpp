@@ -62,9 +62,10 @@ void TfrmSMS::EncurtarURL(const std::string& url, DateTime validade, std::string
     const std::string alvo = UpperCase1252(SubText(url, 1, 4)) == "HTTP" ? url : "http://" + url;
     std::string resposta;
     try {
-        resposta = LerRespostaXML(Pedir(
-            *httpEncurtaUrl_, "https://" + servidores_.encurtador + "/api/urlshort?apikey=" +
-                                  kApiKeyEncurtador + "&url=" + alvo + "&dtvalidade=" + FormatYmd(validade)));
+        resposta = LerRespostaXML(Pedir(*httpEncurtaUrl_, "https://" + servidores_.encurtador +
+                                                              "/api/urlshort?apikey=" + kApiKeyEncurtador +
+                                                              "&url=" + CodificarValorQuery(alvo) +
+                                                              "&dtvalidade=" + FormatYmd(validade)));
     } catch (const TlsUnavailableError&) {
         return;
     }
@@ -79,14 +80,28 @@ std::string TfrmSMS::Confirmacao(const std::string& link, const std::string& tex
                                  const LinhaSMS& linha) {
     if (opcoes_.Opcao("EncurtaURL") != "S" || UpperCase1252(texto).find(macro) == std::string::npos)
         return link;
+    // A shortener that is down or hangs would cost its time limit on every link of the run.
+    if (!falhaEncurtador_.empty()) {
+        linkNaoEncurtado_ = falhaEncurtador_;
+        return link;
+    }
     std::string erro;
     std::string linkCurto;
-    EncurtarURL(link, linha.Data.value_or(DateTime()), erro, linkCurto);
+    try {
+        EncurtarURL(link, linha.Data.value_or(DateTime()), erro, linkCurto);
+    } catch (const RemoteError& failure) {
+        // The reminder matters more than a short link: it goes out with the whole one.
+        falhaEncurtador_ = failure.what();
+        linkNaoEncurtado_ = falhaEncurtador_;
+        return link;
+    }
+    if (!erro.empty()) linkNaoEncurtado_ = erro;
     return erro.empty() && !linkCurto.empty() ? linkCurto : link;
 }
 
 std::string TfrmSMS::MontarTextoEnvio(const std::string& texto, const std::string& telefone,
                                       const LinhaSMS& linha) {
+    linkNaoEncurtado_.clear();
     const std::string diaSemana = NomeDiaSemana(cmData);
     const std::string base = "http://" + servidores_.confirmacao + "/agconfirma/" + DigitsOnly(login_.NS) +
                              "/" + linha.NomeAgenda + "/";
@@ -116,7 +131,8 @@ std::string TfrmSMS::MontarTextoEnvio(const std::string& texto, const std::strin
 }
 
 std::string TfrmSMS::BaseGateway() {
-    return "https://" + servidores_.gateway + "/api/" + opcoes_.Opcao("Chave");
+    // A key with a blank or a "/" would otherwise make no URL at all, or another one.
+    return "https://" + servidores_.gateway + "/api/" + CodificarSegmento(opcoes_.Opcao("Chave"));
 }
 
 bool TfrmSMS::LerSaldoCreditos() {
@@ -165,6 +181,10 @@ void TfrmSMS::btTesteClick() {
     }
     if (MemoMensagemTeste.empty()) {
         ui_.showMessage("Mensagem n\xE3o pode ser vazio.", Ui::MessageKind::Warning);
+        return;
+    }
+    if (TrimText(MemoMensagemTeste).empty()) {
+        ui_.showMessage(kMensagemVazia, Ui::MessageKind::Warning);
         return;
     }
     std::string conteudo = MemoMensagemTeste;

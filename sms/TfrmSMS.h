@@ -19,6 +19,7 @@
 namespace orvalis {
 
 struct LoginState;
+class EnviosAnteriores;
 class TdlgOpcoes;
 class TdmArquivo;
 
@@ -34,6 +35,8 @@ public:
     static constexpr const char* kApiKeyEncurtador = "Kq3vN8tRw2Lm5Xz9Pb4Hc7Jd1Fg6Ys0Ua8Ve3Wn5Tq2M";
     static constexpr const char* kTodos = "Todos";
     static constexpr const char* kArquivoLog = "LogSMS.log";
+    // Blanks and line breaks alone are no message, but would still cost a credit.
+    static constexpr const char* kMensagemVazia = "Mensagem vazia: nada foi enviado";
     static constexpr std::array<const char*, 3> kTitulosResumo = {"Andamento", "Total erros",
                                                                   "Total enviados"};
     static constexpr std::array<const char*, 18> kHorarios = {
@@ -67,6 +70,8 @@ public:
     int BarraProgressoPos = 0;
     std::array<std::string, 3>
         gridResumo; // the second column of "Andamento", "Total erros", "Total enviados"
+    // What the run under way or the last one costs: its messages, their credits and the balance.
+    std::string PrevisaoEnvio;
     Acao acEnviaSMS;
     Acao acPreparaListaEnvio;
     Acao acCancelar{false};
@@ -100,6 +105,10 @@ public:
     void ListaAgendaClickCheck(int index);
     // Fills the send list; the error text, empty on success.
     std::string BuscarAgendamentosSMS();
+    // The batch run: the automatic run over its whole list, a manual one over the rows shown (asking
+    // first when the error filter hides some). A reminder the send log already holds as sent is
+    // skipped, except when the user of a manual run asks for it again. The cost is shown before the
+    // first message goes; a manual run asks when the balance cannot pay it.
     void ProcessarEnvio();
     void IniciarEnvio();
     void FinalizarEnvio();
@@ -138,7 +147,9 @@ public:
     // TLS library leaves both empty; any other failure throws.
     void EncurtarURL(const std::string& url, DateTime validade, std::string& erro, std::string& linkCurto);
 
-    // The reminder text for one appointment from the template and the phone's digits.
+    // The reminder text for one appointment from the template and the phone's digits. A link the
+    // shortener did not shorten (an error answer, or a failed request, after which the rest of the run
+    // stops asking it) goes out whole.
     std::string MontarTextoEnvio(const std::string& texto, const std::string& telefone,
                                  const LinhaSMS& linha);
 
@@ -168,6 +179,13 @@ public:
     HttpGet& HTTPSMS() { return *httpSMS_; }
 
 private:
+    struct Lembrete;
+    struct Contagem {
+        int enviadas = 0;
+        int erros = 0;
+        int jaEnviadas = 0;
+    };
+
     std::optional<std::string> LerXML(const std::string& corpo);
     std::string Pedir(HttpGet& client, const std::string& url);
     std::string BaseGateway();
@@ -175,14 +193,20 @@ private:
                             const LinhaSMS& linha);
 
     void DeclararTabelas();
-    void EnviarLinha(std::uint32_t row, const std::string& ddd, const std::string& ordem,
-                     const std::string& modelo, int& enviadas, int& erros);
+    // The rows a run walks: the automatic run every row of its list, a manual run the rows shown.
+    std::vector<std::uint32_t> LinhasDoEnvio(bool todas);
+    std::vector<Lembrete> PlanejarEnvio(const std::vector<std::uint32_t>& linhas, const std::string& ddd,
+                                        const std::string& ordem, const EnviosAnteriores& anteriores);
+    void ComporTextos(std::vector<Lembrete>& lote, const std::string& modelo);
+    // Writes PrevisaoEnvio; false when the balance is short and the user chose not to send.
+    bool ConfirmarCusto(const std::vector<Lembrete>& lote, bool perguntar);
+    void EnviarLinha(const Lembrete& lembrete, Contagem& contagem);
     // Makes the physical row of the send list current and puts the mark on it; a row the error filter
     // no longer shows is reached with the filter off for that moment.
     bool IrParaLinha(std::uint32_t row);
     void MarcarLinha(std::uint32_t row, const std::string& marca);
-    void EscreverContagem(int erros, int enviadas);
-    void GravarLog();
+    void EscreverContagem(const Contagem& contagem);
+    void GravarLog(const EnviosAnteriores& anteriores);
     void GravarConfiguracao(const char* chave, const std::string& valor);
     void Atualizar();
 
@@ -195,6 +219,10 @@ private:
     std::unique_ptr<HttpGet> httpEncurtaUrl_;
     std::string pasta_;
     bool envioEmCurso_ = false;
+    // Why the shortener is no longer asked in the run under way; empty while it answers.
+    std::string falhaEncurtador_;
+    // Why the text MontarTextoEnvio composed last holds a link that should have been short.
+    std::string linkNaoEncurtado_;
 };
 
 } // namespace orvalis

@@ -7,6 +7,7 @@
 #include "shell/Settings.h"
 #include "shell/TdlgOpcoes.h"
 #include "sms/Celular.h"
+#include "sms/EnviosAnteriores.h"
 #include "sms/MessageRules.h"
 #include "sms/TabelasSMS.h"
 #include "sms/TfrmSMS.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <map>
 
 namespace orvalis {
 namespace {
@@ -21,6 +23,8 @@ namespace {
 constexpr const char* kSecao = "SMS";
 constexpr const char* kNumeroInvalido = "N\xFAmero inv\xE1lido";
 constexpr const char* kFiltroErros = "Sucesso='N'";
+constexpr const char* kCreditos = " cr\xE9"
+                                  "ditos";
 
 // The stored phones tried for an order option, in order.
 std::vector<const char*> CamposTelefone(const std::string& ordem) {
@@ -235,9 +239,11 @@ void TfrmSMS::IniciarEnvio() {
     gridResumo = {"Envio em andamento", "", ""};
 }
 
-void TfrmSMS::EscreverContagem(int erros, int enviadas) {
-    gridResumo[1] = std::to_string(erros) + " erros";
-    gridResumo[2] = std::to_string(enviadas) + " enviadas";
+void TfrmSMS::EscreverContagem(const Contagem& contagem) {
+    gridResumo[1] = std::to_string(contagem.erros) + " erros";
+    gridResumo[2] = std::to_string(contagem.enviadas) + " enviadas";
+    if (contagem.jaEnviadas > 0)
+        gridResumo[2] += "; " + std::to_string(contagem.jaEnviadas) + " j\xE1 enviadas antes";
 }
 
 bool TfrmSMS::IrParaLinha(std::uint32_t row) {
@@ -264,97 +270,200 @@ void TfrmSMS::MarcarLinha(std::uint32_t row, const std::string& marca) {
     if (filtrado && !tbSMS.filtered()) tbSMS.setFiltered(true);
 }
 
-void TfrmSMS::EnviarLinha(std::uint32_t row, const std::string& ddd, const std::string& ordem,
-                          const std::string& modelo, int& enviadas, int& erros) {
-    const bool filtrado = tbSMS.filtered();
-    if (!IrParaLinha(row)) return;
-    const auto texto = [&](const char* campo) { return tbSMS.fieldByName(campo).asString(); };
-    const Field& data = tbSMS.fieldByName("Data");
-    const LinhaSMS linha{.NomeAgenda = texto("NomeAgenda"),
-                         .CodAgendamento = static_cast<int>(tbSMS.fieldByName("CodAgendamento").asInteger()),
-                         .Data = data.isNull() ? std::nullopt : std::optional(data.asDateTime()),
-                         .HoraEx = HoraEx(texto("Hora")),
-                         .NomeMedico = texto("NomeMedico"),
-                         .NomePaciente = texto("NomePaciente"),
-                         .Especialidade = texto("Especialidade")};
-    const std::string codigo = std::to_string(linha.CodAgendamento);
-    std::string numero;
-    std::string telefone;
-    for (const char* campo : CamposTelefone(ordem)) {
-        telefone = texto(campo);
-        numero = NormalizarCelular(telefone, ddd);
-        if (!numero.empty()) break;
-    }
-    if (filtrado && !tbSMS.filtered()) tbSMS.setFiltered(true);
+// One row of a run: the appointment, the number its reminder goes to and the text.
+struct TfrmSMS::Lembrete {
+    std::uint32_t row = 0;
+    LinhaSMS linha;
+    std::string hora;     // `Hora` as stored
+    std::string telefone; // the stored phone tried last
+    std::string numero;   // empty: no usable mobile number
+    std::string chave;    // the reminder as the send log knows it
+    bool jaEnviado = false;
+    std::string texto;
+    std::string linkNaoEncurtado;
 
-    std::string mensagem;
-    std::string falhaTexto;
+    bool vaiSerEnviado() const { return !numero.empty() && !TrimText(texto).empty(); }
+};
+
+std::vector<std::uint32_t> TfrmSMS::LinhasDoEnvio(bool todas) {
+    if (!tbSMS.isOpen()) return {};
+    if (!todas || !tbSMS.filtered()) return tbSMS.visibleRows();
+    tbSMS.setFiltered(false);
+    std::vector<std::uint32_t> linhas = tbSMS.visibleRows();
+    tbSMS.setFiltered(true);
+    return linhas;
+}
+
+std::vector<TfrmSMS::Lembrete> TfrmSMS::PlanejarEnvio(const std::vector<std::uint32_t>& linhas,
+                                                      const std::string& ddd, const std::string& ordem,
+                                                      const EnviosAnteriores& anteriores) {
+    std::vector<Lembrete> lote;
+    const bool filtrado = tbSMS.filtered();
+    for (const std::uint32_t row : linhas) {
+        if (!IrParaLinha(row)) continue;
+        const auto texto = [&](const char* campo) { return tbSMS.fieldByName(campo).asString(); };
+        const Field& data = tbSMS.fieldByName("Data");
+        Lembrete l;
+        l.row = row;
+        l.hora = texto("Hora");
+        l.linha = {.NomeAgenda = texto("NomeAgenda"),
+                   .CodAgendamento = static_cast<int>(tbSMS.fieldByName("CodAgendamento").asInteger()),
+                   .Data = data.isNull() ? std::nullopt : std::optional(data.asDateTime()),
+                   .HoraEx = HoraEx(texto("Hora")),
+                   .NomeMedico = texto("NomeMedico"),
+                   .NomePaciente = texto("NomePaciente"),
+                   .Especialidade = texto("Especialidade")};
+        for (const char* campo : CamposTelefone(ordem)) {
+            l.telefone = texto(campo);
+            l.numero = NormalizarCelular(l.telefone, ddd);
+            if (!l.numero.empty()) break;
+        }
+        l.chave = ChaveLembrete(l.linha.CodAgendamento, l.linha.Data, l.hora, l.numero);
+        l.jaEnviado = !l.numero.empty() && anteriores.contem(l.chave);
+        lote.push_back(std::move(l));
+        if (filtrado && !tbSMS.filtered()) tbSMS.setFiltered(true);
+    }
+    return lote;
+}
+
+void TfrmSMS::ComporTextos(std::vector<Lembrete>& lote, const std::string& modelo) {
+    for (Lembrete& l : lote) {
+        if (CancelarEnvio) return;
+        if (l.jaEnviado) continue;
+        l.texto = MontarTextoEnvio(modelo, DigitsOnly(l.telefone), l.linha);
+        l.linkNaoEncurtado = linkNaoEncurtado_;
+        Atualizar();
+    }
+}
+
+bool TfrmSMS::ConfirmarCusto(const std::vector<Lembrete>& lote, bool perguntar) {
+    std::vector<int> custos;
+    for (const Lembrete& l : lote)
+        if (!l.jaEnviado && l.vaiSerEnviado())
+            custos.push_back(CreditosSMS(static_cast<int>(l.texto.size())));
+    int creditos = 0;
+    for (const int custo : custos)
+        creditos += custo;
+    PrevisaoEnvio = std::to_string(custos.size()) + " mensagens, " + std::to_string(creditos) + kCreditos;
+    if (custos.empty()) return true;
+
+    std::optional<int> saldo;
     try {
-        mensagem = MontarTextoEnvio(modelo, DigitsOnly(telefone), linha);
-    } catch (const std::exception& failure) {
-        // Without its links the text is not the one the office wrote: the row waits for a resend.
-        falhaTexto = "Erro ao encurtar URL: " + std::string(failure.what());
+        if (LerSaldoCreditos()) saldo = ToInteger(TrimText(edCredito));
+    } catch (const std::exception&) {
+        // No balance, or none that reads as a number: the run goes on, the gateway refuses what it
+        // cannot pay.
+    }
+    PrevisaoEnvio += saldo ? "; saldo " + std::to_string(*saldo) + kCreditos : "; saldo desconhecido";
+    Atualizar();
+    if (!saldo || creditos <= *saldo) return true;
+    // The gateway takes the messages in order as long as the credits left pay for each.
+    int restante = *saldo;
+    int cabem = 0;
+    for (const int custo : custos)
+        if (custo <= restante) {
+            restante -= custo;
+            ++cabem;
+        }
+    PrevisaoEnvio += "; saldo insuficiente, " + std::to_string(cabem) + " ser\xE3o enviadas";
+    if (!perguntar) return true;
+    return ui_.confirm("O saldo de " + std::to_string(*saldo) + kCreditos + " n\xE3o basta para as " +
+                           std::to_string(custos.size()) + " mensagens (" + std::to_string(creditos) +
+                           kCreditos + "): s\xF3 " + std::to_string(cabem) +
+                           " ser\xE3o enviadas. Enviar assim mesmo?",
+                       "Confirma\xE7\xE3o");
+}
+
+void TfrmSMS::EnviarLinha(const Lembrete& l, Contagem& contagem) {
+    if (l.jaEnviado) {
+        MarcarLinha(l.row, "S");
+        ++contagem.jaEnviadas;
+        return;
     }
     std::string status;
-    if (numero.empty())
+    if (l.numero.empty())
         status = kNumeroInvalido;
-    else if (!falhaTexto.empty())
-        status = falhaTexto;
-    else if (TrimText(mensagem).empty()) // an empty message would still cost a credit
-        status = "Mensagem vazia: nada foi enviado";
+    else if (!l.vaiSerEnviado())
+        status = kMensagemVazia;
     else
-        status = EnviarSMS(linha.NomeAgenda + "-" + codigo, numero, mensagem);
+        status =
+            EnviarSMS(l.linha.NomeAgenda + "-" + std::to_string(l.linha.CodAgendamento), l.numero, l.texto);
 
     const bool sucesso = EnviadoComSucesso(status);
     const std::string marca = sucesso ? "S" : "N";
-    ++(sucesso ? enviadas : erros);
+    ++(sucesso ? contagem.enviadas : contagem.erros);
+    if (l.vaiSerEnviado() && !l.linkNaoEncurtado.empty())
+        status += " (link n\xE3o encurtado: " + l.linkNaoEncurtado + ")";
 
     tbEnvio.append();
     tbEnvio.fieldByName("DataHoraEnvio").setAsDateTime(agora());
-    tbEnvio.fieldByName("NomeAgenda").setAsString(linha.NomeAgenda);
-    tbEnvio.fieldByName("CodAgendamento").setAsInteger(linha.CodAgendamento);
-    tbEnvio.fieldByName("NomePaciente").setAsString(linha.NomePaciente);
-    tbEnvio.fieldByName("TelefoneEnviado").setAsString(numero);
-    tbEnvio.fieldByName("TextoEnviado").setAsString(mensagem);
+    tbEnvio.fieldByName("NomeAgenda").setAsString(l.linha.NomeAgenda);
+    tbEnvio.fieldByName("CodAgendamento").setAsInteger(l.linha.CodAgendamento);
+    tbEnvio.fieldByName("NomePaciente").setAsString(l.linha.NomePaciente);
+    tbEnvio.fieldByName("TelefoneEnviado").setAsString(l.numero);
+    tbEnvio.fieldByName("TextoEnviado").setAsString(l.texto);
     tbEnvio.fieldByName("StatusEnvio").setAsString(status);
     tbEnvio.fieldByName("Sucesso").setAsString(marca);
+    // The appointment's date and time tell a later run which reminder this was.
+    if (l.linha.Data) tbEnvio.fieldByName("Data").setAsDateTime(*l.linha.Data);
+    tbEnvio.fieldByName("Hora").setAsString(l.hora);
     tbEnvio.post();
-    MarcarLinha(row, marca);
+    MarcarLinha(l.row, marca);
 }
 
 void TfrmSMS::ProcessarEnvio() {
     if (envioEmCurso_) return;
+    // The automatic run covers its whole list whatever the grid shows, and has nobody to ask.
+    const bool automatico = EnvioAutomaticoEmCurso;
+    const std::vector<std::uint32_t> linhas = LinhasDoEnvio(automatico);
+    if (!automatico && tbSMS.filtered() &&
+        !ui_.confirm("Enviar para os " + std::to_string(linhas.size()) + " agendamentos mostrados?",
+                     "Confirma\xE7\xE3o"))
+        return;
+
+    std::string ddd = DigitsOnly(TrimText(opcoes_.Opcao("DDDPadrao")));
+    if (ddd.size() != 2) ddd.clear();
+    const std::string ordem = opcoes_.Opcao("OrdemTelefones");
+    const std::string modelo = opcoes_.Opcao("TextoEnvio");
+    EnviosAnteriores anteriores(tbEnvio, CaminhoLog());
+    std::vector<Lembrete> lote = PlanejarEnvio(linhas, ddd, ordem, anteriores);
+    const auto repetidos =
+        std::count_if(lote.begin(), lote.end(), [](const Lembrete& l) { return l.jaEnviado; });
+    if (repetidos > 0 && !automatico &&
+        ui_.confirmDefaultNo(std::to_string(repetidos) +
+                                 " agendamentos j\xE1 receberam o lembrete. Enviar de novo?",
+                             "Confirma\xE7\xE3o"))
+        for (Lembrete& l : lote)
+            l.jaEnviado = false;
+
     envioEmCurso_ = true;
     IniciarEnvio();
+    BarraProgressoMax = static_cast<int>(lote.size());
+    PrevisaoEnvio.clear();
+    falhaEncurtador_.clear();
     Atualizar();
-    int enviadas = 0;
-    int erros = 0;
+    Contagem contagem;
     std::exception_ptr falha;
     try {
-        std::string ddd = DigitsOnly(TrimText(opcoes_.Opcao("DDDPadrao")));
-        if (ddd.size() != 2) ddd.clear();
-        const std::string ordem = opcoes_.Opcao("OrdemTelefones");
-        const std::string modelo = opcoes_.Opcao("TextoEnvio");
-        // The rows shown when the run starts: a row the error filter hides once it succeeds must not
-        // make the run skip the next one.
-        const std::vector<std::uint32_t> linhas =
-            tbSMS.isOpen() ? tbSMS.visibleRows() : std::vector<std::uint32_t>();
-        for (const std::uint32_t row : linhas) {
+        ComporTextos(lote, modelo);
+        if (!CancelarEnvio && !ConfirmarCusto(lote, !automatico)) CancelarEnvio = true;
+        for (const Lembrete& l : lote) {
             if (CancelarEnvio) break;
             ++BarraProgressoPos;
-            EscreverContagem(erros, enviadas);
-            EnviarLinha(row, ddd, ordem, modelo, enviadas, erros);
+            EscreverContagem(contagem);
+            EnviarLinha(l, contagem);
             Atualizar();
         }
     } catch (...) {
         falha = std::current_exception();
     }
+    falhaEncurtador_.clear();
     gridResumo[0] = CancelarEnvio
                         ? std::string("Cancelado")
                         : "Processo finalizado \xE0s " + FormatDateTime("hh:nn:ss dd/mm/yyyy", agora());
-    EscreverContagem(erros, enviadas);
+    EscreverContagem(contagem);
     FinalizarEnvio();
-    GravarLog();
+    GravarLog(anteriores);
     envioEmCurso_ = false;
     if (AoAtualizar) AoAtualizar();
     if (falha) std::rethrow_exception(falha);
@@ -372,9 +481,14 @@ void TfrmSMS::FinalizarEnvio() {
     }
 }
 
-void TfrmSMS::GravarLog() {
+void TfrmSMS::GravarLog(const EnviosAnteriores& anteriores) {
     try {
-        SaveCsvTableFile(tbEnvio, CaminhoLog());
+        Table saida(tbEnvio.name());
+        saida.copyStructureFrom(tbEnvio);
+        saida.open();
+        saida.copyRecordsFrom(tbEnvio);
+        anteriores.acrescentarPendentes(saida, DatePart(agora()));
+        SaveCsvTableFile(saida, CaminhoLog());
     } catch (const std::exception& failure) {
         ui_.showMessage("Erro ao gravar " + std::string(kArquivoLog) + ": " + failure.what(),
                         Ui::MessageKind::Error);
@@ -414,16 +528,16 @@ void TfrmSMS::acMarcaAgendamentosErroLogExecute() {
         ui_.showMessage("Nenhum agendamento encontrado");
         return;
     }
-    // The oldest record of each appointment, whatever the log grid shows.
-    std::vector<std::pair<std::string, std::string>> log; // key, mark
+    // The newest record of each appointment, whatever the log grid shows: a failure that a later run
+    // mended must not send that reminder again.
+    std::map<std::string, std::string> log; // key, mark
     const bool logFiltrado = tbEnvio.filtered();
     tbEnvio.disableControls();
     tbEnvio.setFiltered(false);
     if (tbEnvio.isOpen())
         for (tbEnvio.first(); !tbEnvio.eof(); tbEnvio.next())
-            log.emplace_back(UpperCase1252(tbEnvio.fieldByName("NomeAgenda").asString()) + "\n" +
-                                 tbEnvio.fieldByName("CodAgendamento").asString(),
-                             tbEnvio.fieldByName("Sucesso").asString());
+            log[UpperCase1252(tbEnvio.fieldByName("NomeAgenda").asString()) + "\n" +
+                tbEnvio.fieldByName("CodAgendamento").asString()] = tbEnvio.fieldByName("Sucesso").asString();
     tbEnvio.setFiltered(logFiltrado);
     tbEnvio.enableControls();
 
@@ -434,7 +548,7 @@ void TfrmSMS::acMarcaAgendamentosErroLogExecute() {
         if (!IrParaLinha(row)) continue;
         const std::string chave = UpperCase1252(tbSMS.fieldByName("NomeAgenda").asString()) + "\n" +
                                   tbSMS.fieldByName("CodAgendamento").asString();
-        const auto it = std::find_if(log.begin(), log.end(), [&](const auto& r) { return r.first == chave; });
+        const auto it = log.find(chave);
         if (it == log.end()) continue;
         MarcarLinha(row, it->second);
         ++marcados;

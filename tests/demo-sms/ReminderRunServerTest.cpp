@@ -1,62 +1,15 @@
-#include "RunningSms.h"
-#include "core/FileIo.h"
-#include "data/CsvTableFile.h"
-#include "sms/TfrmSMS.h"
-#include "support/SmsOffice.h"
+#include "ReminderRunServer.h"
 
+#include "core/FileIo.h"
+
+#include <algorithm>
+#include <deque>
 #include <gtest/gtest.h>
 
 namespace orvalis {
 namespace {
 
-using testing::RunningSms;
-using testing::SmsOffice;
-
-// Reminder runs of office AB1234 against the demo gateway and shortener over real HTTPS: ten
-// appointments of 05/03/2026, one with only a landline and one with a number the gateway refuses.
-class ReminderRunServer : public ::testing::Test, public SmsOffice {
-protected:
-    ReminderRunServer() {
-        opcoes.FindItem("Chave")->value = "DEMO";
-        opcoes.FindItem("EncurtaURL")->value = "S";
-        opcoes.FindItem("TEXTOENVIO")->value =
-            "Ola @PRIMEIRONOMEPACIENTE, lembrete em @DATA as @HORA. Confirme: @CONFIRMACAOSIMPLES";
-        for (int i = 0; i < 10; ++i) {
-            std::string telefone = "9876-54" + std::to_string(10 + i);
-            if (i == 3) telefone = "3333-4444";      // a landline: never sent
-            if (i == 6) telefone = "55119876543210"; // fourteen digits: the gateway refuses it
-            rows.push_back(Row(i % 2 ? "DRAMARIA" : "DRJOAO", "14:" + std::to_string(10 + i),
-                               "Paciente " + std::to_string(i) + " Silva", telefone, "", 500 + i));
-        }
-    }
-    std::unique_ptr<TfrmSMS> Janela() {
-        const HttpGetOptions http{.caFile = server.caFile()};
-        auto frm = std::make_unique<TfrmSMS>(*dm, opcoes,
-                                             SmsServidores{.gateway = server.host(),
-                                                           .encurtador = server.host(),
-                                                           .linkCurto = server.linksHost(),
-                                                           .confirmacao = server.linksHost(),
-                                                           .arquivoCA = server.caFile()},
-                                             MakeCurlHttpGet(http), MakeCurlHttpGet(http), folder());
-        frm->agora = [] { return DateTime(EncodeDate(2026, 3, 4).days + EncodeTime(18, 30, 0).days); };
-        frm->FormCreate();
-        frm->acPreparaListaEnvioExecute();
-        return frm;
-    }
-    static std::vector<std::string> Coluna(Table& t, const char* field) {
-        std::vector<std::string> out;
-        for (t.first(); !t.eof(); t.next())
-            out.push_back(t.fieldByName(field).asString());
-        return out;
-    }
-    static Table& LogLido(Table& t, const std::string& path) {
-        LoadCsvTableFile(t, path);
-        t.open();
-        return t;
-    }
-
-    RunningSms server;
-};
+using testing::ReminderRunServer;
 
 TEST_F(ReminderRunServer, WholeRunSendsLogsAndSummarises) {
     auto frm = Janela();
@@ -107,6 +60,7 @@ TEST_F(ReminderRunServer, WholeRunSendsLogsAndSummarises) {
 TEST_F(ReminderRunServer, LogFileHoldsEveryRunUntilTheLogIsCleared) {
     auto frm = Janela();
     frm->acEnviaSMSExecute();
+    ui.confirmAnswers = {true}; // the eight sent go again
     frm->acEnviaSMSExecute();
     Table duas;
     EXPECT_EQ(LogLido(duas, logPath()).recordCount(), 20u);
@@ -142,9 +96,17 @@ TEST_F(ReminderRunServer, LogFileHoldsEveryRunUntilTheLogIsCleared) {
     frm->acLimpaLogExecute();
     EXPECT_EQ(frm->tbEnvio.recordCount(), 0u);
     EXPECT_EQ(LogLido(duas, logPath()).recordCount(), 20u) << "clearing leaves the file alone";
+    // The third run sends the two that failed alone; the file it writes keeps the records of the
+    // eight already sent, though the log in memory no longer holds them.
+    ui.confirmAnswers = {false};
     frm->acEnviaSMSExecute();
+    ASSERT_FALSE(ui.questions.empty());
+    EXPECT_EQ(ui.questions.back().text, "8 agendamentos j\xE1 receberam o lembrete. Enviar de novo?");
+    EXPECT_EQ(server.gateway().messages().size(), 16u);
     Table terceira;
-    EXPECT_EQ(LogLido(terceira, logPath()).recordCount(), 10u);
+    std::vector<std::string> marcas = Coluna(LogLido(terceira, logPath()), "Sucesso");
+    std::sort(marcas.begin(), marcas.end());
+    EXPECT_EQ(marcas, (std::vector<std::string>{"N", "N", "S", "S", "S", "S", "S", "S", "S", "S"}));
 }
 
 TEST_F(ReminderRunServer, FailedRemindersAreFoundInTheLogAndOnlyTheyAreSentAgain) {
@@ -164,6 +126,7 @@ TEST_F(ReminderRunServer, FailedRemindersAreFoundInTheLogAndOnlyTheyAreSentAgain
     EXPECT_EQ(ui.texts().back(), "10 registros foram marcados");
     frm->cbSMSMostrarErros = true;
     frm->cbSMSMostrarErrosClick();
+    ui.confirmAnswers = {true, true}; // each run over the filtered list asks first
     frm->acEnviaSMSExecute();
     EXPECT_EQ(frm->gridResumo[1], "2 erros");
     EXPECT_EQ(frm->gridResumo[2], "8 enviadas");
@@ -176,6 +139,21 @@ TEST_F(ReminderRunServer, FailedRemindersAreFoundInTheLogAndOnlyTheyAreSentAgain
     EXPECT_EQ(frm->gridResumo[2], "0 enviadas");
     EXPECT_EQ(server.gateway().messages().size(), 8u);
     EXPECT_EQ(frm->tbEnvio.recordCount(), 10u + 10u + 2u);
+
+    // A third day's window: each appointment's newest record decides, so the eight whose failure a
+    // later run mended are marked sent and a run over the errors leaves them alone.
+    auto terceira = Janela();
+    terceira->acCarregarUltimoLogExecute();
+    terceira->acMarcaAgendamentosErroLogExecute();
+    EXPECT_EQ(Coluna(terceira->tbSMS, "SucessoString"),
+              (std::vector<std::string>{"Sim", "N\xE3o", "Sim", "Sim", "Sim", "Sim", "Sim", "Sim", "N\xE3o",
+                                        "Sim"}));
+    terceira->cbSMSMostrarErros = true;
+    terceira->cbSMSMostrarErrosClick();
+    ui.confirmAnswers = {true};
+    terceira->acEnviaSMSExecute();
+    EXPECT_EQ(terceira->gridResumo[2], "0 enviadas");
+    EXPECT_EQ(Recebidas(), std::vector<std::size_t>(8, 1));
 }
 
 TEST_F(ReminderRunServer, GatewayFailuresAreLoggedPerRowAndTheRunCompletes) {
@@ -183,13 +161,15 @@ TEST_F(ReminderRunServer, GatewayFailuresAreLoggedPerRowAndTheRunCompletes) {
         std::string chave;
         std::string status;
         std::size_t received; // messages the gateway carried out
+        std::deque<bool> respostas = {};
     };
     const std::vector<Case> cases = {
         {"OUTRA", "Erro: chave de acesso inv\xE1lida", 0},
         {"FALHA-CREDITO",
          "Erro: cr\xE9"
          "ditos insuficientes",
-         0},
+         0,
+         {true}}, // a balance of 0: asked, and sent anyway
         {"FALHA-NAOXML", "Resposta inv\xE1lida do gateway de SMS", 0},
         {"FALHA-QUEDA", "", 8}, // carried out, but the answer was cut: the office cannot know
     };
@@ -197,6 +177,7 @@ TEST_F(ReminderRunServer, GatewayFailuresAreLoggedPerRowAndTheRunCompletes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chave);
         opcoes.FindItem("Chave")->value = c.chave;
+        ui.confirmAnswers = c.respostas;
         auto frm = Janela();
         frm->acEnviaSMSExecute();
         EXPECT_EQ(frm->gridResumo[1], "10 erros");

@@ -176,5 +176,44 @@ TEST_F(Gateway, FaultsComeFromAMarkerOrForEveryRequest) {
     EXPECT_EQ(gateway.handle("/api/DEMO/desconhecida").status, 404);
 }
 
+TEST_F(Gateway, CountsWhatEachNumberReceivedAndWhatReachedTheShortener) {
+    SmsGateway gateway = make();
+    for (const char* receivers : {"11987654321", "11987654321,11977771111", "1198"})
+        gateway.handle("/api/DEMO/sendmessage?sender=a&receivers=" + std::string(receivers) + "&content=x");
+    EXPECT_EQ(gateway.received("11987654321"), 2u);
+    EXPECT_EQ(gateway.received("11977771111"), 1u);
+    EXPECT_EQ(gateway.received("1198"), 0u); // refused: not received
+
+    // Every request to the shortener counts, whatever came of it.
+    gateway.handle(Shorten("http://x/a", "20300101"));
+    gateway.handle(Shorten("http://x/a", "20300101", "OUTRA"));
+    gateway.handle(Shorten("http://x/FALHA-500", "20300101"));
+    gateway.handle("/api/DEMO/balance");
+    EXPECT_EQ(gateway.shortenings(), 3u);
+}
+
+TEST_F(Gateway, AnHttp500IsAnErrorPageAndTheRequestIsNotCarriedOut) {
+    SmsGateway gateway = make();
+    const SmsAnswer send =
+        gateway.handle("/api/FALHA-500/sendmessage?sender=a&receivers=11987654321&content=x");
+    EXPECT_EQ(send.status, 500);
+    EXPECT_EQ(send.body.find("<response>"), std::string::npos);
+    EXPECT_EQ(gateway.handle(Shorten("http://x/FALHA-500", "20300101")).status, 500);
+    EXPECT_EQ(gateway.received("11987654321"), 0u);
+    SmsFault fault = SmsFault::None;
+    ASSERT_TRUE(ParseSmsFault("erro500", fault));
+    EXPECT_EQ(make({.fault = fault}).handle("/api/DEMO/balance").status, 500);
+}
+
+TEST_F(Gateway, AnEncodedKeyAndAnEncodedUrlArriveWhole) {
+    SmsGateway gateway = make({.apiKey = "DEMO \xC3\x87/1"});
+    EXPECT_EQ(Root(gateway.handle("/api/DEMO%20%C3%87%2F1/balance")), "1000");
+    EXPECT_EQ(Root(gateway.handle("/api/DEMO/balance")), "Erro: chave de acesso inv\xC3\xA1lida");
+
+    const std::string answer = Root(gateway.handle(Shorten("http://x.test/a%20b%23c%26d", "20300101")));
+    ASSERT_EQ(answer.rfind("sucesso:", 0), 0u) << answer;
+    EXPECT_EQ(gateway.handle("/u/" + answer.substr(8)).location, "http://x.test/a b#c&d");
+}
+
 } // namespace
 } // namespace orvalis::demo

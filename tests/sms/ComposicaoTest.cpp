@@ -144,8 +144,13 @@ TEST_F(Composicao, AnAnswerThatGivesNoShortLinkLeavesTheFullLink) {
     EXPECT_EQ(Montar("@CONFIRMACAOSIMPLES"), full);
     EXPECT_TRUE(ui.messages.empty());
 
+    // A failed request leaves the link whole too, and the shortener is not asked again.
     encurta->failure("Tempo esgotado");
-    EXPECT_THROW(Montar("@CONFIRMACAOSIMPLES"), RemoteError);
+    EXPECT_EQ(Montar("@CONFIRMACAOSIMPLES"), full);
+    const std::size_t pedidos = encurta->urls.size();
+    EXPECT_EQ(Montar("@CONFIRMACAOSIMPLES @CONFIRMACAOCANCELA"), full + " " + kConf + "123-60/11987654321");
+    EXPECT_EQ(encurta->urls.size(), pedidos);
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(Composicao, EncurtarUrlPrefixesHttpOnlyWhenMissing) {

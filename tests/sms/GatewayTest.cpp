@@ -27,6 +27,30 @@ TEST(CodificarQuery, EscapesBlanksHighCharactersAndTheFifteenSpecialsOnly) {
         EXPECT_EQ(CodificarQuery(texto), codificado) << texto;
 }
 
+// The URL to shorten and the gateway key reach the server whole; a confirmation link and a plain key
+// go out exactly as before.
+TEST(CodificarValorQuery, EscapesWhatWouldCutTheValueAndKeepsAPlainUrl) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://api.test/agconfirma/1234/DRJOAO/123-60/11987654321/EXC=S",
+         "http://api.test/agconfirma/1234/DRJOAO/123-60/11987654321/EXC=S"},
+        {"http://x.test/a b#c", "http://x.test/a%20b%23c"},
+        {"http://x.test/?a=1&b=2", "http://x.test/?a=1%26b=2"},
+        {"%41+\xE3\x7F", "%2541%2B%C3%A3%7F"},
+    };
+    for (const auto& [texto, codificado] : cases)
+        EXPECT_EQ(CodificarValorQuery(texto), codificado) << texto;
+}
+
+TEST(CodificarSegmento, KeepsOnlyLettersDigitsAndTheFourUnreserved) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"CHAVE1", "CHAVE1"},   {"a-b.c_d~e", "a-b.c_d~e"},
+        {"DEMO X", "DEMO%20X"}, {"a/b?c#d%e", "a%2Fb%3Fc%23d%25e"},
+        {"\xC7", "%C3%87"},
+    };
+    for (const auto& [texto, codificado] : cases)
+        EXPECT_EQ(CodificarSegmento(texto), codificado) << texto;
+}
+
 TEST(NormalizarCelular, AreaCodeAndNineDigitsOrNothing) {
     struct Case {
         const char* telefone;
@@ -98,6 +122,19 @@ TEST_F(Gateway, EveryFailureOfASendBecomesItsStatus) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
+TEST_F(Gateway, AKeyWithABlankOrASlashIsOnePathSegmentOfEveryRequest) {
+    opcoes.FindItem("Chave")->value = "CHAVE 1/\xC7";
+    const std::string base = "https://gw.test/api/CHAVE%201%2F%C3%87/";
+    sms->body(Xml("7"));
+    EXPECT_TRUE(frm->LerSaldoCreditos());
+    sms->body(Xml("sucesso"));
+    frm->EnviarSMS("Zuq", "11987654321", "x");
+    EXPECT_EQ(sms->urls,
+              (std::vector<std::string>{base + "balance",
+                                        base + "sendmessage?sender=Zuq&receivers=11987654321&content=x"}));
+    EXPECT_EQ(frm->UrlRelatorioDetalhado(EncodeDate(2013, 3, 1), EncodeDate(2013, 3, 1)).rfind(base, 0), 0u);
+}
+
 TEST_F(Gateway, TheDetailedReportAsksFromTheFirstDaysStartToTheLastDaysEnd) {
     EXPECT_EQ(frm->UrlRelatorioDetalhado(EncodeDate(2013, 3, 1), EncodeDate(2013, 3, 31)),
               "https://gw.test/api/CHAVE1/detailedreport?startDate=2013-03-01%2000:00:00"
@@ -160,6 +197,7 @@ TEST_F(TestPanel, EmptyNumberOrMessageStopsBeforeAnyRequest) {
         {"", "", "N\xFAmero destino n\xE3o pode ser vazio"},
         {"  ", "Oi", "N\xFAmero destino n\xE3o pode ser vazio"},
         {"98765-4321", "", "Mensagem n\xE3o pode ser vazio."},
+        {"98765-4321", " \r\n\t ", "Mensagem vazia: nada foi enviado"},
     };
     for (const auto& c : cases) {
         ui.messages.clear();
@@ -207,6 +245,15 @@ TEST_F(TestPanel, AMessageStartingWithAtSendsTheShortLinkOfTheRest) {
     EXPECT_NE(encurta->urls.back().find("&url=http://www.exemplo.com.br/x&dtvalidade=" + FormatYmd(Today())),
               std::string::npos);
     EXPECT_NE(sms->urls.back().find("&content=http://l.test/u/q7"), std::string::npos);
+
+    // A blank or a "#" in the URL would cut the request short.
+    frm->MemoMensagemTeste = "@http://x.test/a b#c";
+    encurta->body(Xml("sucesso:q8"));
+    sms->body(Xml("Mensagem enviada com sucesso"));
+    frm->btTesteClick();
+    EXPECT_NE(encurta->urls.back().find("&url=http://x.test/a%20b%23c&dtvalidade=" + FormatYmd(Today())),
+              std::string::npos)
+        << encurta->urls.back();
 }
 
 TEST_F(TestPanel, AShorteningThatGivesNoLinkSendsNothing) {

@@ -6,6 +6,7 @@
 #include "sms/TfrmSMS.h"
 #include "support/SmsOffice.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -200,6 +201,7 @@ TEST_F(ReminderRun, PhoneOrderChoosesTheNumberSentTo) {
         SCOPED_TRACE(c.ordem + " " + c.telefone + " / " + c.telefone2);
         opcoes.FindItem("ORDEMTELEFONES")->value = c.ordem;
         rows = {Row("DRJOAO", "08:00", "Ana Lima", c.telefone, c.telefone2, 11)};
+        std::filesystem::remove(logPath()); // no case's reminder counts as sent in the next one
         TfrmSMS& f = Preparada();
         f.acEnviaSMSExecute();
         f.tbEnvio.first();
@@ -248,7 +250,9 @@ TEST_F(ReminderRun, CancelTakesEffectAfterTheRowUnderWay) {
     EXPECT_FALSE(f.acCancelar.enabled);
     EXPECT_TRUE(std::filesystem::exists(logPath()));
 
-    // Cancel between two rows, pressed while the window lets input through.
+    // Cancel between two rows, pressed while the window lets input through; the three sent before go
+    // again.
+    ui.confirmAnswers = {true};
     ui.onEvents = [&f] {
         if (f.tbEnvio.recordCount() == 8) f.btnCancelarClick();
     };
@@ -258,7 +262,7 @@ TEST_F(ReminderRun, CancelTakesEffectAfterTheRowUnderWay) {
     EXPECT_EQ(f.BarraProgressoMax, 20);
 }
 
-TEST_F(ReminderRun, FailingShortenerOrBalanceNeverEndsTheRunEarly) {
+TEST_F(ReminderRun, FailingShortenerSendsTheFullLinkAndAFailingBalanceNeverEndsTheRun) {
     opcoes.FindItem("EncurtaURL")->value = "S";
     opcoes.FindItem("TEXTOENVIO")->value = "@NOMEPACIENTE, confirme: @CONFIRMACAOSIMPLES";
     int pedidos = 0;
@@ -273,10 +277,19 @@ TEST_F(ReminderRun, FailingShortenerOrBalanceNeverEndsTheRunEarly) {
         return Xml("sucesso");
     };
     f.acEnviaSMSExecute();
-    EXPECT_EQ(Coluna(f.tbEnvio, "Sucesso"), (std::vector<std::string>{"S", "N", "N", "S"}));
-    f.tbEnvio.moveTo(2);
-    EXPECT_EQ(f.tbEnvio.fieldByName("StatusEnvio").asString(), "Erro ao encurtar URL: Conex\xE3o recusada");
-    EXPECT_EQ(sent, 2); // the row without its link and the landline row were not sent
+    // Only the landline row fails; after the failure the shortener is not asked again in this run.
+    ASSERT_EQ(f.tbEnvio.recordCount(), 4u);
+    EXPECT_EQ(Coluna(f.tbEnvio, "Sucesso"), (std::vector<std::string>{"S", "S", "N", "S"}));
+    EXPECT_EQ(sent, 3);
+    EXPECT_EQ(pedidos, 2);
+    EXPECT_EQ(Coluna(f.tbEnvio, "StatusEnvio"),
+              (std::vector<std::string>{"sucesso", "sucesso (link n\xE3o encurtado: Conex\xE3o recusada)",
+                                        "N\xFAmero inv\xE1lido",
+                                        "sucesso (link n\xE3o encurtado: Conex\xE3o recusada)"}));
+    EXPECT_EQ(Coluna(f.tbEnvio, "TextoEnviado")[1],
+              "Ana Lima, confirme: http://api.orvalis.example/agconfirma/1234/DRJOAO/11");
+    EXPECT_EQ(f.PrevisaoEnvio, "3 mensagens, 3 cr\xE9"
+                               "ditos; saldo desconhecido");
     EXPECT_EQ(f.edCredito, "Tempo esgotado");
     EXPECT_TRUE(f.acEnviaSMS.enabled);
     EXPECT_FALSE(f.acCancelar.enabled);
@@ -284,6 +297,13 @@ TEST_F(ReminderRun, FailingShortenerOrBalanceNeverEndsTheRunEarly) {
     Table lido;
     LoadCsvTableFile(lido, logPath());
     EXPECT_EQ(lido.recordCount(), 4u);
+
+    // The next run asks the shortener again.
+    f.cbSMSMostrarErros = true;
+    f.cbSMSMostrarErrosClick();
+    ui.confirmAnswers = {true};
+    f.acEnviaSMSExecute();
+    EXPECT_EQ(pedidos, 3);
 }
 
 TEST_F(ReminderRun, ErrorFilterRunWalksEveryRowShownAtItsStart) {
@@ -300,7 +320,14 @@ TEST_F(ReminderRun, ErrorFilterRunWalksEveryRowShownAtItsStart) {
     gatewayAnswer = [](const std::string& url) {
         return Xml(url.find("/balance") != std::string::npos ? "9" : "sucesso");
     };
+    // A run over a filtered view says so first; No sends nothing.
+    ui.confirmAnswers = {false, true};
     f.acEnviaSMSExecute();
+    EXPECT_EQ(sms->count("/sendmessage"), 3);
+    EXPECT_EQ(f.gridResumo[1], "4 erros");
+    f.acEnviaSMSExecute();
+    ASSERT_EQ(ui.questions.size(), 2u);
+    EXPECT_EQ(ui.questions[1].text, "Enviar para os 4 agendamentos mostrados?");
     // Every row that succeeds leaves the filtered view; the landline row is all that remains.
     EXPECT_EQ(f.gridResumo[1], "1 erros");
     EXPECT_EQ(f.gridResumo[2], "3 enviadas");
@@ -310,7 +337,69 @@ TEST_F(ReminderRun, ErrorFilterRunWalksEveryRowShownAtItsStart) {
     EXPECT_EQ(Coluna(f.tbSMS, "SucessoString"), (std::vector<std::string>{"Sim", "Sim", "N\xE3o", "Sim"}));
 }
 
-TEST_F(ReminderRun, MarkingFromTheLogTakesTheOldestRecordOfEachAppointment) {
+TEST_F(ReminderRun, AMovedAppointmentOrANewNumberIsANewReminder) {
+    TfrmSMS& f = Preparada();
+    f.acEnviaSMSExecute();
+    ASSERT_EQ(sms->count("/sendmessage"), 3);
+    rows = {Row("DRJOAO", "10:00", "Ana Lima", "98765-4321", "", 11), // moved to another time
+            Row("DRJOAO", "08:30", "Bruno Reis", "3333-4444", "", 12),
+            Row("DRAMARIA", "MM:MM", "Carla Dias", "(11) 97777-1111", "", 13), // as it was
+            Row("DRJOAO", "09:00", "Davi Melo", "95555-3333", "", 14)};        // a new number
+    f.acPreparaListaEnvioExecute();
+    ui.confirmAnswers = {false};
+    f.acEnviaSMSExecute();
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.questions[0].text, "1 agendamentos j\xE1 receberam o lembrete. Enviar de novo?");
+    EXPECT_EQ(sms->count("receivers=11987654321&"), 2);
+    EXPECT_EQ(sms->count("receivers=11977771111&"), 1);
+    EXPECT_EQ(sms->count("receivers=11955553333&"), 1);
+    EXPECT_EQ(f.gridResumo[2], "2 enviadas; 1 j\xE1 enviadas antes");
+    EXPECT_EQ(Coluna(f.tbSMS, "NomePaciente"),
+              (std::vector<std::string>{"Carla Dias", "Bruno Reis", "Davi Melo", "Ana Lima"}));
+    EXPECT_EQ(Coluna(f.tbSMS, "Sucesso"), (std::vector<std::string>{"S", "N", "S", "S"}));
+}
+
+TEST_F(ReminderRun, TheLogFileKeepsTheRemindersSentForComingAppointmentsOnly) {
+    const auto datasNoArquivo = [this] {
+        Table lido;
+        LoadCsvTableFile(lido, logPath());
+        lido.open();
+        std::vector<std::string> out;
+        for (lido.first(); !lido.eof(); lido.next())
+            out.push_back(lido.fieldByName("Sucesso").asString() + " " + lido.fieldByName("Data").asString());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    Preparada().acEnviaSMSExecute();
+    ASSERT_EQ(sent, 3);
+
+    // Other windows whose logs never held those three: a run cancelled at once, and a run over
+    // another list.
+    const std::vector<std::string> todas = rows;
+    TfrmSMS& cancelada = Preparada();
+    ui.onEvents = [&cancelada] { cancelada.btnCancelarClick(); };
+    ui.confirmAnswers = {false};
+    cancelada.acEnviaSMSExecute();
+    ui.onEvents = nullptr;
+    rows = {todas[1]};
+    Preparada().acEnviaSMSExecute();
+    EXPECT_EQ(datasNoArquivo(),
+              (std::vector<std::string>{"N 05/03/2026", "S 05/03/2026", "S 05/03/2026", "S 05/03/2026"}));
+    rows = todas;
+    ui.confirmAnswers = {false};
+    Preparada().acEnviaSMSExecute();
+    ASSERT_FALSE(ui.questions.empty());
+    EXPECT_EQ(ui.questions.back().text, "3 agendamentos j\xE1 receberam o lembrete. Enviar de novo?");
+    EXPECT_EQ(sent, 3);
+
+    // Two days later those appointments are past: the file lets their records go.
+    relogio = DateTime(relogio.days + 2);
+    Preparada().acEnviaSMSExecute();
+    EXPECT_EQ(datasNoArquivo(),
+              (std::vector<std::string>{"N 07/03/2026", "S 07/03/2026", "S 07/03/2026", "S 07/03/2026"}));
+}
+
+TEST_F(ReminderRun, MarkingFromTheLogTakesTheNewestRecordOfEachAppointment) {
     TfrmSMS& f = Preparada();
     const auto add = [&f](const char* agenda, int codigo, const char* sucesso) {
         f.tbEnvio.append();
@@ -319,15 +408,16 @@ TEST_F(ReminderRun, MarkingFromTheLogTakesTheOldestRecordOfEachAppointment) {
         f.tbEnvio.fieldByName("Sucesso").setAsString(sucesso);
         f.tbEnvio.post();
     };
-    add("drjoao", 11, "N");
+    add("drjoao", 11, "N"); // a failure a later run mended: the row is sent
     add("DRJOAO", 11, "S");
-    add("DRAMARIA", 13, "S");
+    add("DRAMARIA", 13, "S"); // the newest try failed: the row waits for a resend
+    add("DRAMARIA", 13, "N");
     add("DRJOAO", 99, "N");
     f.cbMostrarSomenteErros = true; // the log grid's filter does not hide records from the marking
     f.cbMostrarSomenteErrosClick();
     f.acMarcaAgendamentosErroLogExecute();
     EXPECT_EQ(ui.texts().back(), "2 registros foram marcados");
-    EXPECT_EQ(Coluna(f.tbSMS, "Sucesso"), (std::vector<std::string>{"S", "N", "", ""}));
+    EXPECT_EQ(Coluna(f.tbSMS, "Sucesso"), (std::vector<std::string>{"N", "S", "", ""}));
 }
 
 TEST_F(ReminderRun, ScheduleRunsOnceADayAtItsMinute) {

@@ -20,6 +20,7 @@ public:
     struct Question {
         std::string text;
         std::string title;
+        bool defaultNo = false;
     };
 
     void showMessage(std::string_view text, MessageKind kind) override {
@@ -33,6 +34,11 @@ public:
         }
         const bool answer = confirmAnswers.front();
         confirmAnswers.pop_front();
+        return answer;
+    }
+    bool confirmDefaultNo(std::string_view text, std::string_view title) override {
+        const bool answer = confirm(text, title);
+        questions.back().defaultNo = true;
         return answer;
     }
     std::optional<std::string> inputBox(std::string_view caption, std::string_view prompt,

@@ -29,8 +29,9 @@ public:
     std::function<void()> onEvents;
 };
 
-// Office AB1234 for the SMS window: a relay in memory answering the agenda list and the appointments of
-// 05/03/2026, and a folder of its own for Orvalis.ini and LogSMS.log, removed at the end.
+// Office AB1234 for the SMS window: a relay in memory answering the agenda list and the appointments
+// (written for 05/03/2026, answered for the date asked), and a folder of its own for Orvalis.ini and
+// LogSMS.log, removed at the end.
 class SmsOffice {
 public:
     static constexpr const char* kDia = "05/03/2026";
@@ -46,7 +47,8 @@ public:
             ui, login, std::make_unique<ServicosSoap>(RelayEndpoint{}, std::move(transport)));
         relay->handler = [this](const FakeRelay::Request& r) {
             if (r.operation == kListaAgendas) return agendas;
-            if (r.operation == kAgendamentos) return Appointments(rows);
+            if (r.operation == kAgendamentos)
+                return Appointments(rows, FakeRelay::Between(r.body, "<DtInicial>", "</DtInicial>"));
             return FakeRelay::Answer{.transportFailure = true};
         };
         opcoes.FindItem("DDDPadrao")->value = "11";
@@ -61,12 +63,18 @@ public:
         return agenda + "|" + kDia + "|" + hora + "|" + nome + "|" + telefone + "|" + telefone2 +
                "|CONSULTA|" + std::to_string(codigo) + "|" + std::to_string(codigo + 1000);
     }
-    static FakeRelay::Answer Appointments(const std::vector<std::string>& lines) {
+    // The rows as appointments of `dia` (dd/mm/yyyy; empty keeps 05/03/2026).
+    static FakeRelay::Answer Appointments(const std::vector<std::string>& lines,
+                                          const std::string& dia = {}) {
         std::string text = "NomeAgenda,STRING,8|Data,DATE,0|Hora,STRING,5|NomePaciente,STRING,50|"
                            "Telefone,STRING,15|Telefone2,STRING,15|Tipo,STRING,15|CodAgendamento,INTEGER,0|"
                            "CodPaciente,INTEGER,0";
-        for (const std::string& line : lines)
+        const std::string data = std::string("|") + kDia + "|";
+        for (std::string line : lines) {
+            if (const auto at = line.find(data); at != std::string::npos && !dia.empty())
+                line.replace(at, data.size(), "|" + dia + "|");
             text += "\r\n" + line;
+        }
         return {.resultadoByteArray = Cp1252ToUtf8(text)};
     }
     // What the relay was asked for as NomeAgenda in its last appointments request.

@@ -12,12 +12,13 @@ namespace {
 constexpr std::string_view kShortenerKey = "Kq3vN8tRw2Lm5Xz9Pb4Hc7Jd1Fg6Ys0Ua8Ve3Wn5Tq2M";
 
 // Marker words that make one request fail, in a gateway key or in a URL to shorten.
-constexpr std::array<std::pair<std::string_view, SmsFault>, 5> kMarkers = {{
+constexpr std::array<std::pair<std::string_view, SmsFault>, 6> kMarkers = {{
     {"FALHA-CREDITO", SmsFault::NoCredit},
     {"FALHA-LENTO", SmsFault::Slow},
     {"FALHA-QUEDA", SmsFault::Drop},
     {"FALHA-NAOXML", SmsFault::NotXml},
     {"FALHA-RECUSA", SmsFault::Refuse},
+    {"FALHA-500", SmsFault::Http500},
 }};
 
 SmsFault MarkedFault(std::string_view text) {
@@ -142,7 +143,7 @@ std::string LinkCode(long n) {
 } // namespace
 
 bool ParseSmsFault(std::string_view word, SmsFault& fault) {
-    static constexpr std::array<std::pair<std::string_view, SmsFault>, 7> kWords = {{
+    static constexpr std::array<std::pair<std::string_view, SmsFault>, 8> kWords = {{
         {"nenhuma", SmsFault::None},
         {"chave", SmsFault::BadKey},
         {"credito", SmsFault::NoCredit},
@@ -150,6 +151,7 @@ bool ParseSmsFault(std::string_view word, SmsFault& fault) {
         {"queda", SmsFault::Drop},
         {"naoxml", SmsFault::NotXml},
         {"recusa", SmsFault::Refuse},
+        {"erro500", SmsFault::Http500},
     }};
     for (const auto& [name, value] : kWords)
         if (name == word) {
@@ -179,20 +181,27 @@ SmsAnswer SmsGateway::handle(std::string_view target) {
                              : "Obrigado! Sua resposta ao lembrete foi registrada.");
     const bool shortener = path == "/api/urlshort";
     const std::string_view rest = path.substr(std::min<std::size_t>(path.size(), 5));
-    const std::string_view key = rest.substr(0, rest.find('/'));
+    const std::string_view rawKey = rest.substr(0, rest.find('/'));
+    // The key is a path segment, percent-encoded when it holds a blank or another reserved character.
+    const std::string key = PercentDecoded(rawKey);
     if (!shortener && (path.substr(0, 5) != "/api/" || std::count(path.begin(), path.end(), '/') != 3))
         return Page(404, "P\xC3\xA1gina n\xC3\xA3o encontrada.");
 
+    if (shortener) {
+        const std::lock_guard lock(mutex_);
+        ++shortenings_;
+    }
     SmsFault fault = options_.fault;
     if (fault == SmsFault::None)
-        fault = MarkedFault(shortener ? RawValue(query, "url", "&dtvalidade=") : key);
+        fault = MarkedFault(shortener ? PercentDecoded(RawValue(query, "url", "&dtvalidade=")) : key);
     // An error page of something in between: the request never reaches the service.
     if (fault == SmsFault::NotXml)
         return Page(200, "<h1>Servi\xC3\xA7o temporariamente indispon\xC3\xADvel<br></h1>");
+    if (fault == SmsFault::Http500) return Page(500, "Erro interno do servidor.");
 
     SmsAnswer answer;
     if (!shortener)
-        answer = gateway(key, rest.substr(key.size() + 1), query);
+        answer = gateway(key, rest.substr(rawKey.size() + 1), query);
     else if (fault == SmsFault::Refuse)
         answer = Text("erro:URL recusada pelo servi\xC3\xA7o");
     else
@@ -296,8 +305,9 @@ SmsAnswer SmsGateway::report(std::string_view query) {
 SmsAnswer SmsGateway::shorten(std::string_view query) {
     if (PercentDecoded(RawValue(query, "apikey")) != kShortenerKey)
         return Text("erro:apikey inv\xC3\xA1lida");
-    // The URL comes unencoded and may hold "&" of its own: it runs up to the validity date.
-    const std::string url(RawValue(query, "url", "&dtvalidade="));
+    // The URL may hold a bare "&" of its own: it runs up to the validity date. Escapes in it stand for
+    // the characters a URL cannot carry in a query ("%20", "%23").
+    const std::string url = PercentDecoded(RawValue(query, "url", "&dtvalidade="));
     const std::string validUntil(RawValue(query, "dtvalidade", ""));
     if (url.empty()) return Text("erro:URL vazia");
     if (validUntil.size() != 8 ||
@@ -337,6 +347,17 @@ long SmsGateway::credits() const {
 std::vector<SmsMessage> SmsGateway::messages() const {
     const std::lock_guard lock(mutex_);
     return messages_;
+}
+
+std::size_t SmsGateway::received(std::string_view receiver) const {
+    const std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(std::count_if(
+        messages_.begin(), messages_.end(), [&](const SmsMessage& m) { return m.receiver == receiver; }));
+}
+
+std::size_t SmsGateway::shortenings() const {
+    const std::lock_guard lock(mutex_);
+    return shortenings_;
 }
 
 void SmsGateway::pause(std::chrono::milliseconds delay) {

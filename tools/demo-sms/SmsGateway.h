@@ -21,10 +21,11 @@ enum class SmsFault {
     Drop,     // the connection is dropped in the middle of the answer
     NotXml,   // the body is a broken HTML page
     Refuse,   // the shortener refuses every URL
+    Http500,  // an HTTP 500 error page: the request is not carried out
 };
 
 // The fault named by a word of the command line ("chave", "credito", "lento", "queda", "naoxml",
-// "recusa"); false for another word.
+// "recusa", "erro500"); false for another word.
 bool ParseSmsFault(std::string_view word, SmsFault& fault);
 
 struct SmsGatewayOptions {
@@ -66,6 +67,10 @@ public:
 
     long credits() const;
     std::vector<SmsMessage> messages() const;
+    // The kept messages sent to this number, so a test can tell "exactly one" from "none" or "two".
+    std::size_t received(std::string_view receiver) const;
+    // The requests that reached the shortener, whatever came of them.
+    std::size_t shortenings() const;
 
     // Waits out a slow answer's delay; returns at once after stop().
     void pause(std::chrono::milliseconds delay);
@@ -92,6 +97,7 @@ private:
     long credits_;
     long nextId_ = 1;
     long nextLink_ = 1;
+    std::size_t shortenings_ = 0;
     std::vector<SmsMessage> messages_;
     std::map<std::string, ShortLink, std::less<>> links_;
 };

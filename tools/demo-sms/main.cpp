@@ -30,7 +30,7 @@ constexpr std::string_view kUsage =
     "  --bind ADDRESS    address to listen on (default 127.0.0.1)\n"
     "  --api-key KEY     the gateway key the office must send (default DEMO)\n"
     "  --credits N       credits at start (default 1000)\n"
-    "  --fail MODE       every request fails: chave, credito, lento, queda, naoxml, recusa\n"
+    "  --fail MODE       every request fails: chave, credito, lento, queda, naoxml, recusa, erro500\n"
     "  --slow-ms N       how long a slow answer takes (default 3000)\n"
     "  --cert FILE, --cert-key FILE   PEM certificate and private key to serve (default: a new\n"
     "                    self-signed one for the bind address, 127.0.0.1, ::1 and localhost)\n"
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
         gatewayOptions.credits = *credits;
     }
     if (options.contains("--fail") && !demo::ParseSmsFault(options["--fail"], gatewayOptions.fault))
-        return Fail("--fail wants chave, credito, lento, queda, naoxml or recusa");
+        return Fail("--fail wants chave, credito, lento, queda, naoxml, recusa or erro500");
     if (options.contains("--slow-ms")) {
         const auto slow = Number(options["--slow-ms"], 0, 600000);
         if (!slow) return Fail("--slow-ms wants a number of milliseconds");
