@@ -1,5 +1,6 @@
 #include "core/Cp1252.h"
 #include "remote/CurlFailure.h"
+#include "remote/CurlPerform.h"
 #include "remote/RemoteError.h"
 #include "sms/HttpGet.h"
 
@@ -36,8 +37,9 @@ const char* const kTlsMissing = "Biblioteca SSL n\xE3o dispon\xEDvel para conex\
 class CurlHttpGet final : public HttpGet {
 public:
     explicit CurlHttpGet(const HttpGetOptions& options)
-        : options_(options), easy_((InitCurlOnce(), curl_easy_init()), &curl_easy_cleanup) {
-        if (!easy_) throw RemoteError("N\xE3o foi poss\xEDvel iniciar a biblioteca de rede");
+        : options_(options), multi_((InitCurlOnce(), curl_multi_init()), &curl_multi_cleanup),
+          easy_(curl_easy_init(), &curl_easy_cleanup) {
+        if (!multi_ || !easy_) throw RemoteError("N\xE3o foi poss\xEDvel iniciar a biblioteca de rede");
         CURL* easy = easy_.get();
         headers_ = curl_slist_append(nullptr, kAccept);
         if (!headers_) throw RemoteError("Mem\xF3ria insuficiente para a chamada ao servidor");
@@ -49,8 +51,9 @@ public:
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!options_.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options_.caFile.c_str());
-        // Each request on a connection of its own, closed when the answer is in.
-        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        // The connection stays open for the next request to the same host: a run of reminders saves a
+        // TCP and a TLS handshake per request.
+        curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.totalTimeout.count()));
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlHttpGet::Collect);
@@ -61,6 +64,7 @@ public:
     CurlHttpGet& operator=(const CurlHttpGet&) = delete;
     ~CurlHttpGet() override {
         easy_.reset();
+        multi_.reset();
         curl_slist_free_all(headers_);
     }
 
@@ -73,7 +77,7 @@ public:
         outOfMemory_ = false;
         tooLarge_ = false;
         received_.clear();
-        const CURLcode code = curl_easy_perform(easy);
+        const CURLcode code = PerformCancellable(multi_.get(), easy);
         std::string body = std::move(received_);
         received_ = std::string();
         if (code != CURLE_OK) {
@@ -117,6 +121,7 @@ private:
     bool outOfMemory_ = false;
     bool tooLarge_ = false;
     curl_slist* headers_ = nullptr;
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi_;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy_;
 };
 

@@ -1,6 +1,8 @@
 #include "sms/TfrmSMS.h"
 
+#include "core/Cancellation.h"
 #include "core/Cp1252.h"
+#include "core/PendingWork.h"
 #include "core/Text.h"
 #include "remote/Arquivo.h"
 #include "remote/LoginState.h"
@@ -50,9 +52,23 @@ std::string TfrmSMS::LerRespostaXML(const std::string& corpo) {
     return LerXML(corpo).value_or(std::string());
 }
 
-std::string TfrmSMS::Pedir(HttpGet& client, const std::string& url) {
+std::string TfrmSMS::Pedir(HttpGet& client, const std::string& url, bool ateOFim) {
     WaitCursor wait(ui_);
-    return client.get(url);
+    std::string corpo;
+    PendingWork pedido([&] {
+        const std::atomic<bool> nunca{false};
+        std::optional<CancelScope> semCancelar;
+        if (ateOFim) semCancelar.emplace(nunca);
+        corpo = client.get(url);
+    });
+    ui_.await(pedido);
+    pedido.wait();
+    if (pedido.cancelled()) {
+        if (acCancelar.enabled) CancelarEnvio = true;
+        if (ateOFim) canceladoNoEnvio_ = true;
+    }
+    pedido.rethrow();
+    return corpo;
 }
 
 void TfrmSMS::EncurtarURL(const std::string& url, DateTime validade, std::string& erro,
@@ -148,8 +164,10 @@ std::string TfrmSMS::EnviarSMS(const std::string& remetente, const std::string& 
     const std::string sender = TrimText(remetente).empty() ? login_.NS : remetente;
     try {
         const std::string corpo =
-            Pedir(*httpSMS_, BaseGateway() + "/sendmessage?sender=" + sender + "&receivers=" + destinatario +
-                                 "&content=" + CodificarQuery(conteudo));
+            Pedir(*httpSMS_,
+                  BaseGateway() + "/sendmessage?sender=" + sender + "&receivers=" + destinatario +
+                      "&content=" + CodificarQuery(conteudo),
+                  true);
         return LerXML(corpo).value_or(kRespostaInvalida);
     } catch (const std::exception& failure) {
         return failure.what();

@@ -169,7 +169,10 @@ public:
 
 private:
     std::optional<std::string> LerXML(const std::string& corpo);
-    std::string Pedir(HttpGet& client, const std::string& url);
+    // The request runs on another thread while the window keeps painting. The user's cancel aborts it
+    // at once and stops a run at the next row; a message to the gateway (`ateOFim`) is let finish,
+    // since the gateway may already have sent it.
+    std::string Pedir(HttpGet& client, const std::string& url, bool ateOFim = false);
     std::string BaseGateway();
     std::string Confirmacao(const std::string& link, const std::string& texto, std::string_view macro,
                             const LinhaSMS& linha);
@@ -195,6 +198,7 @@ private:
     std::unique_ptr<HttpGet> httpEncurtaUrl_;
     std::string pasta_;
     bool envioEmCurso_ = false;
+    bool canceladoNoEnvio_ = false; // the user cancelled while a message was on its way
 };
 
 } // namespace orvalis

@@ -226,6 +226,7 @@ void TfrmSMS::Atualizar() {
 
 void TfrmSMS::IniciarEnvio() {
     CancelarEnvio = false;
+    canceladoNoEnvio_ = false;
     PanelProgressoVisivel = true;
     acEnviaSMS.enabled = false;
     acPreparaListaEnvio.enabled = false;
@@ -307,6 +308,11 @@ void TfrmSMS::EnviarLinha(std::uint32_t row, const std::string& ddd, const std::
 
     const bool sucesso = EnviadoComSucesso(status);
     const std::string marca = sucesso ? "S" : "N";
+    if (canceladoNoEnvio_) {
+        status += " (cancelado durante o envio: a mensagem j\xE1 estava a caminho e o envio foi conclu\xED"
+                  "do)";
+        canceladoNoEnvio_ = false;
+    }
     ++(sucesso ? enviadas : erros);
 
     tbEnvio.append();

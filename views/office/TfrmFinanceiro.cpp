@@ -166,8 +166,12 @@ void TfrmFinanceiro::FormCreate() {
         cmMedico.items = {login.Usuario};
     }
     cmMedico.itemIndex = 0;
-    dm_.LoadResultTable("SQL", "Select * from PlanoContas", "", &tbConta, false, true);
-    dm_.LoadResultTable("SQL", "Select * from ContaBanco", "", &tbContaBanco, true, true);
+    {
+        const auto antecipadas = dm_.AnteciparComandos(
+            {{"SQL", "Select * from PlanoContas"}, {"SQL", "Select * from ContaBanco"}});
+        dm_.LoadResultTable("SQL", "Select * from PlanoContas", "", &tbConta, false, true);
+        dm_.LoadResultTable("SQL", "Select * from ContaBanco", "", &tbContaBanco, true, true);
+    }
     MontarArvore();
     MontarBancos();
     CarregarLancamentos();
