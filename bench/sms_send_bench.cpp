@@ -1,7 +1,8 @@
-// What one reminder costs the client: the SMS window's send (query encoding, libcurl, TLS handshake on a
-// new connection, XML answer) and a composition that shortens its link first, against a bare libcurl
+// What one reminder costs the client: the SMS window's send (query encoding, libcurl on a kept
+// connection, XML answer) and a composition that shortens its link first, against a bare libcurl
 // GET of the same send URL on a new connection each time, all against the demo gateway on loopback.
-// CPU time is the calling thread's, so it is the client's cost alone; the server runs on other threads.
+// The window's requests run on a worker thread, so the calling thread's CPU time leaves the transfer
+// out: wall time is the figure to compare; the server runs on other threads.
 
 #include "DemoCertificate.h"
 #include "DemoSmsServer.h"
