@@ -4,13 +4,24 @@
 // depend on each other go out together), and prints the calls made, the round trips waited (each time
 // the caller waited on the network) and the time, with the ratio of the two.
 //
-//   link_bench [--delay-ms 30] [--mbit 10] [--rounds 3]
+// Then a run of reminders through the same kind of link to the demo SMS gateway over HTTPS, each text
+// with its three confirmation links shortened: the SMS client keeping its connection to the host
+// against a new connection (TCP and TLS handshakes) for every request, as the client did before.
+//
+//   link_bench [--delay-ms 30] [--mbit 10] [--rounds 3] [--reminders 200]
 
+#include "DemoCertificate.h"
+#include "DemoSmsServer.h"
 #include "LinkProxy.h"
+#include "SmsGateway.h"
+#include "core/FileIo.h"
 #include "core/PendingWork.h"
 #include "core/Ui.h"
 #include "remote/Arquivo.h"
 #include "remote/LoginState.h"
+#include "shell/TdlgOpcoes.h"
+#include "sms/TfrmSMS.h"
+#include "support/FakeRelay.h"
 #include "support/GeneratedDemoOffice.h"
 #include "views/clinical/PatientWindowHost.h"
 #include "views/clinical/TfrmAgenda.h"
@@ -25,6 +36,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -123,6 +135,86 @@ void LogIn(TdmArquivo& dm, LoginState& login) {
     dm.CarregarTabelas(answer.TipoCliente);
 }
 
+// A new client, so a new connection, for every request.
+class FreshConnectionGet : public HttpGet {
+public:
+    explicit FreshConnectionGet(HttpGetOptions options) : options_(std::move(options)) {}
+    std::string get(const std::string& url) override { return MakeCurlHttpGet(options_)->get(url); }
+
+private:
+    HttpGetOptions options_;
+};
+
+class CountingGet : public HttpGet {
+public:
+    CountingGet(std::unique_ptr<HttpGet> inner, std::atomic<int>& requests)
+        : inner_(std::move(inner)), requests_(requests) {}
+    std::string get(const std::string& url) override {
+        ++requests_;
+        return inner_->get(url);
+    }
+
+private:
+    std::unique_ptr<HttpGet> inner_;
+    std::atomic<int>& requests_;
+};
+
+// A run of `count` reminders through `proxy` to the demo gateway; `keep` chooses the client's own
+// kept connection or a new one for every request.
+Figures ReminderRun(demo::DemoSmsServer& server, const bench::LinkProxy& proxy, const std::string& caFile,
+                    const std::string& folder, int count, bool keep) {
+    CountingUi ui;
+    LoginState login;
+    login.NS = "DEMO";
+    auto transport = std::make_unique<testing::FakeRelay>();
+    transport->handler = [count](const testing::FakeRelay::Request& r) {
+        if (r.operation == "ConsumidorAgendaObterListaAgendasUsuario")
+            return testing::FakeRelay::Answer{.tipoResultado = 0, .resultado = "Agendas\r\nDRAANA\r\n"};
+        std::string text = "NomeAgenda,STRING,8|Data,DATE,0|Hora,STRING,5|NomePaciente,STRING,50|"
+                           "Telefone,STRING,15|CodAgendamento,INTEGER,0";
+        for (int i = 0; i < count; ++i)
+            text += "\r\nDRAANA|05/03/2026|" + std::to_string(10 + i % 9) + ":" +
+                    std::to_string(10 + i % 50) + "|Paciente " + std::to_string(i) + " da Silva|9" +
+                    std::to_string(87000000 + i) + "|" + std::to_string(1000 + i);
+        return testing::FakeRelay::Answer{.resultadoByteArray = text};
+    };
+    TdmArquivo dm(ui, login, std::make_unique<ServicosSoap>(RelayEndpoint{}, std::move(transport)));
+    Table tbConta;
+    TdlgOpcoes opcoes(tbConta, ui, "/nonexistent/");
+    opcoes.FindItem("Chave")->value = "DEMO";
+    opcoes.FindItem("DDDPadrao")->value = "11";
+    opcoes.FindItem("EncurtaURL")->value.assign(1, 'S');
+    opcoes.FindItem("TEXTOENVIO")->value =
+        "@PRIMEIRONOMEPACIENTE, consulta com @NOMEMEDICO em @DATA as @HORA. "
+        "Confirme: @CONFIRMACAOSIMPLES Cancele: @CONFIRMACAOCANCELA "
+        "Desmarque: @CONFIRMACAOEXCLUSAO";
+    const HttpGetOptions http{.caFile = caFile};
+    const auto client = [&]() -> std::unique_ptr<HttpGet> {
+        if (keep) return MakeCurlHttpGet(http);
+        return std::make_unique<FreshConnectionGet>(http);
+    };
+    std::atomic<int> requests{0};
+    const std::string host = "127.0.0.1:" + std::to_string(proxy.port());
+    TfrmSMS frm(dm, opcoes,
+                SmsServidores{.gateway = host,
+                              .encurtador = host,
+                              .linkCurto = server.linksHost(),
+                              .confirmacao = server.linksHost(),
+                              .arquivoCA = caFile},
+                std::make_unique<CountingGet>(client(), requests),
+                std::make_unique<CountingGet>(client(), requests), folder);
+    frm.FormCreate();
+    frm.acPreparaListaEnvioExecute();
+    const int waits = ui.waits;
+    requests = 0;
+    const auto start = Clock::now();
+    frm.ProcessarEnvio();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (frm.gridResumo[2] != std::to_string(count) + " enviadas")
+        std::fprintf(stderr, "  the run sent %s, %s\n", frm.gridResumo[2].c_str(), frm.gridResumo[1].c_str());
+    return {requests, ui.waits - waits, ms};
+}
+
 int Option(int argc, char** argv, const char* name, int fallback) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
@@ -135,6 +227,7 @@ int main(int argc, char** argv) {
     const int delayMs = Option(argc, argv, "--delay-ms", 30);
     const int mbit = Option(argc, argv, "--mbit", 10);
     const int rounds = Option(argc, argv, "--rounds", 3);
+    const int reminders = Option(argc, argv, "--reminders", 200);
     testing::GeneratedDemoOffice office;
     const std::string target = office.url();
     const int officePort = std::stoi(target.substr(target.rfind(':') + 1));
