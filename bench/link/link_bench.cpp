@@ -40,6 +40,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -295,5 +297,37 @@ int main(int argc, char** argv) {
     std::printf("%-26s %6d / %-6d %6d / %-6d %9.1f / %-9.1f %7.2fx\n", "all actions", total[0].calls,
                 total[1].calls, total[0].waits, total[1].waits, total[0].ms, total[1].ms,
                 total[0].ms / total[1].ms);
+
+    // The reminders: the gateway's HTTPS side behind a link of its own.
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("orvalis-link-bench-" + std::to_string(::getpid())))
+            .string() +
+        "/";
+    std::filesystem::create_directories(folder);
+    const demo::CertificatePem certificate = demo::MakeSelfSignedCertificate({"127.0.0.1"});
+    WriteFileAtomically(folder + "ca.pem", certificate.certificate);
+    demo::SmsGateway gateway({.credits = 1000000000, .kept = 100000});
+    demo::DemoSmsServer server(gateway, {.port = 0,
+                                         .linksPort = 0,
+                                         .certificatePem = certificate.certificate,
+                                         .privateKeyPem = certificate.privateKey,
+                                         .threads = 8});
+    std::thread serving([&server] { server.run(); });
+    while (!server.running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+        bench::LinkProxy smsLink(server.port(), {std::chrono::milliseconds(delayMs), mbit * 1e6});
+        const Figures fresh = ReminderRun(server, smsLink, folder + "ca.pem", folder, reminders, false);
+        const int freshConnections = smsLink.connections();
+        const Figures kept = ReminderRun(server, smsLink, folder + "ca.pem", folder, reminders, true);
+        std::printf("%-26s %6d / %-6d %6d / %-6d %9.1f / %-9.1f %7.2fx\n",
+                    ("run of " + std::to_string(reminders) + " reminders").c_str(), fresh.calls, kept.calls,
+                    fresh.waits, kept.waits, fresh.ms, kept.ms, fresh.ms / kept.ms);
+        std::printf("  (a new connection for every request / the connection kept: %d / %d connections)\n",
+                    freshConnections, smsLink.connections() - freshConnections);
+    }
+    server.stop();
+    serving.join();
+    std::filesystem::remove_all(folder);
     return 0;
 }

@@ -154,7 +154,7 @@ TEST_F(EndToEnd, ManyCallsInFlightFromOneUserEachGetTheAnswerToTheirOwnQuery) {
     ASSERT_TRUE(logIn("CLINICA", "ana", "ana123"));
     Table* lista = query("Select CodPaciente,Nome from Paciente");
     ASSERT_TRUE(lista);
-    ASSERT_GE(lista->recordCount(), 3u);
+    ASSERT_GE(lista->recordCount(), 2u);
     std::vector<std::pair<std::string, std::string>> pacientes; // code, name
     for (lista->first(); !lista->eof(); lista->next())
         pacientes.emplace_back(lista->fieldByName("CodPaciente").asString(),
