@@ -337,6 +337,16 @@ ClasseResultado ServicosSoap::ConsumidorEsperaObterListasEsperaUsuario(const std
                                                                        const std::string& PWD,
                                                                        const std::string& Origem,
                                                                        int TipoResultado, int TimeOut) {
+    return ReadClasseResultado(
+        call(PrepararListasEsperaUsuario(NS, Usuario, PWD, Origem, TipoResultado, TimeOut)),
+        "ConsumidorEsperaObterListasEsperaUsuario");
+}
+
+ServicosSoap::Chamada ServicosSoap::PrepararListasEsperaUsuario(const std::string& NS,
+                                                                const std::string& Usuario,
+                                                                const std::string& PWD,
+                                                                const std::string& Origem, int TipoResultado,
+                                                                int TimeOut) const {
     static constexpr std::string_view kOperation = "ConsumidorEsperaObterListasEsperaUsuario";
     const std::array params = {TextParam("NS", NS),
                                TextParam("Usuario", Usuario),
@@ -344,12 +354,21 @@ ClasseResultado ServicosSoap::ConsumidorEsperaObterListasEsperaUsuario(const std
                                TextParam("Origem", Origem),
                                IntParam("TipoResultado", TipoResultado),
                                IntParam("TimeOut", TimeOut)};
-    return ReadClasseResultado(call(kOperation, params, TimeOut), kOperation);
+    return prepare(kOperation, params, TimeOut);
 }
 
 ClasseResultado ServicosSoap::ConsumidorEsperaObterListaEspera(
     const std::string& NS, const std::string& Usuario, const std::string& PWD, const std::string& Origem,
     const std::string& NomeEspera, int TipoResultado, int TimeOut) {
+    return ReadClasseResultado(
+        call(PrepararListaEspera(NS, Usuario, PWD, Origem, NomeEspera, TipoResultado, TimeOut)),
+        "ConsumidorEsperaObterListaEspera");
+}
+
+ServicosSoap::Chamada ServicosSoap::PrepararListaEspera(const std::string& NS, const std::string& Usuario,
+                                                        const std::string& PWD, const std::string& Origem,
+                                                        const std::string& NomeEspera, int TipoResultado,
+                                                        int TimeOut) const {
     static constexpr std::string_view kOperation = "ConsumidorEsperaObterListaEspera";
     const std::array params = {TextParam("NS", NS),
                                TextParam("Usuario", Usuario),
@@ -358,7 +377,7 @@ ClasseResultado ServicosSoap::ConsumidorEsperaObterListaEspera(
                                TextParam("NomeEspera", NomeEspera),
                                IntParam("TipoResultado", TipoResultado),
                                IntParam("TimeOut", TimeOut)};
-    return ReadClasseResultado(call(kOperation, params, TimeOut), kOperation);
+    return prepare(kOperation, params, TimeOut);
 }
 
 } // namespace orvalis

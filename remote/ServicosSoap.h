@@ -70,6 +70,12 @@ public:
                                                  const std::string& PWD, const std::string& Origem,
                                                  int CodPaciente, int LarguraImagem, int AlturaImagem,
                                                  int TipoResultado, int TimeOut) const;
+    Chamada PrepararListasEsperaUsuario(const std::string& NS, const std::string& Usuario,
+                                        const std::string& PWD, const std::string& Origem, int TipoResultado,
+                                        int TimeOut) const;
+    Chamada PrepararListaEspera(const std::string& NS, const std::string& Usuario, const std::string& PWD,
+                                const std::string& Origem, const std::string& NomeEspera, int TipoResultado,
+                                int TimeOut) const;
 
     // The answers of calls sent ahead; those no call took are dropped with it, so a later call never
     // reads an old answer.

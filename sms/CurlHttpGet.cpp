@@ -7,7 +7,9 @@
 #include <array>
 #include <curl/curl.h>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace orvalis {
 namespace {
@@ -34,9 +36,10 @@ bool TlsBuiltIn() {
 const char* const kTlsMissing = "Biblioteca SSL n\xE3o dispon\xEDvel para conex\xF5"
                                 "es seguras";
 
-class CurlHttpGet final : public HttpGet {
+// One connection: a request at a time, the connection kept open for the next.
+class CurlConnection {
 public:
-    explicit CurlHttpGet(const HttpGetOptions& options)
+    explicit CurlConnection(const HttpGetOptions& options)
         : options_(options), multi_((InitCurlOnce(), curl_multi_init()), &curl_multi_cleanup),
           easy_(curl_easy_init(), &curl_easy_cleanup) {
         if (!multi_ || !easy_) throw RemoteError("N\xE3o foi poss\xEDvel iniciar a biblioteca de rede");
@@ -56,19 +59,19 @@ public:
         curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.totalTimeout.count()));
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlHttpGet::Collect);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlConnection::Collect);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_.data());
     }
-    CurlHttpGet(const CurlHttpGet&) = delete;
-    CurlHttpGet& operator=(const CurlHttpGet&) = delete;
-    ~CurlHttpGet() override {
+    CurlConnection(const CurlConnection&) = delete;
+    CurlConnection& operator=(const CurlConnection&) = delete;
+    ~CurlConnection() {
         easy_.reset();
         multi_.reset();
         curl_slist_free_all(headers_);
     }
 
-    std::string get(const std::string& url) override {
+    std::string get(const std::string& url) {
         if (IsHttps(url) && !TlsBuiltIn()) throw TlsUnavailableError(kTlsMissing);
         const std::string wire = Cp1252ToUtf8(url);
         CURL* easy = easy_.get();
@@ -100,7 +103,7 @@ public:
 
 private:
     static std::size_t Collect(char* data, std::size_t size, std::size_t count, void* self) {
-        auto& client = *static_cast<CurlHttpGet*>(self);
+        auto& client = *static_cast<CurlConnection*>(self);
         const std::size_t bytes = size * count;
         if (client.received_.size() + bytes > kMaxBody) {
             client.tooLarge_ = true;
@@ -123,6 +126,50 @@ private:
     curl_slist* headers_ = nullptr;
     std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi_;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy_;
+};
+
+// Requests at once from several threads, each on a connection of its own; connections stay open
+// between requests.
+class CurlHttpGet final : public HttpGet {
+public:
+    explicit CurlHttpGet(const HttpGetOptions& options) : options_(options) {
+        idle_.push_back(std::make_unique<CurlConnection>(options_)); // a library that fails, fails here
+    }
+
+    bool concurrent() const override { return true; }
+
+    std::string get(const std::string& url) override {
+        std::unique_ptr<CurlConnection> connection = take();
+        try {
+            std::string body = connection->get(url);
+            give(std::move(connection));
+            return body;
+        } catch (...) {
+            give(std::move(connection));
+            throw;
+        }
+    }
+
+private:
+    std::unique_ptr<CurlConnection> take() {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!idle_.empty()) {
+                std::unique_ptr<CurlConnection> connection = std::move(idle_.back());
+                idle_.pop_back();
+                return connection;
+            }
+        }
+        return std::make_unique<CurlConnection>(options_);
+    }
+    void give(std::unique_ptr<CurlConnection> connection) {
+        const std::lock_guard lock(mutex_);
+        idle_.push_back(std::move(connection));
+    }
+
+    HttpGetOptions options_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<CurlConnection>> idle_;
 };
 
 } // namespace

@@ -23,6 +23,8 @@ class HttpGet {
 public:
     virtual ~HttpGet() = default;
     virtual std::string get(const std::string& url) = 0;
+    // True when get may be called from several threads at once, each request on a connection of its own.
+    virtual bool concurrent() const { return false; }
 };
 
 struct HttpGetOptions {
