@@ -155,6 +155,7 @@ public:
         ++requests_;
         return inner_->get(url);
     }
+    bool concurrent() const override { return inner_->concurrent(); }
 
 private:
     std::unique_ptr<HttpGet> inner_;

@@ -103,7 +103,13 @@ TEST_F(ClientServer, AShortLinkInTheReminderLeadsToTheConfirmationPage) {
 // link leads to its own page.
 TEST_F(ClientServer, TheThreeLinksOfAMessageAreShortenedTogetherEachToItsOwnPage) {
     opcoes.FindItem("EncurtaURL")->value = "S";
-    const LinhaSMS linha{.NomeAgenda = "DRJOAO", .CodAgendamento = 123, .Data = Today(), .HoraEx = "14:30"};
+    const LinhaSMS linha{.NomeAgenda = "DRJOAO",
+                         .CodAgendamento = 123,
+                         .Data = Today(),
+                         .HoraEx = "14:30",
+                         .NomeMedico = "",
+                         .NomePaciente = "",
+                         .Especialidade = ""};
     const std::string texto = frm->MontarTextoEnvio(
         "S @CONFIRMACAOSIMPLES C @CONFIRMACAOCANCELA E @CONFIRMACAOEXCLUSAO", "11987654321", linha);
     const std::string base = "http://" + server.linksHost() + "/agconfirma/1234/DRJOAO/";
