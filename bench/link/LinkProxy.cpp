@@ -1,5 +1,7 @@
 #include "LinkProxy.h"
 
+#include "support/MisbehavingServer.h"
+
 #include <arpa/inet.h>
 #include <condition_variable>
 #include <deque>
@@ -44,16 +46,11 @@ bool SendAll(int fd, const char* data, std::size_t size) {
 } // namespace
 
 LinkProxy::LinkProxy(int targetPort, Link link) : targetPort_(targetPort), link_(link) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        ::listen(listener_, 64) != 0)
-        throw std::runtime_error("proxy: no loopback port");
-    port_ = ntohs(address.sin_port);
+    listener_ = testing::BindLoopback(port_);
+    if (::listen(listener_, 64) != 0) {
+        ::close(listener_);
+        throw std::runtime_error("proxy: no loopback listener");
+    }
     acceptor_ = std::thread([this] { accept(); });
 }
 

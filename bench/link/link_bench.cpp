@@ -13,6 +13,7 @@
 #include "DemoCertificate.h"
 #include "DemoSmsServer.h"
 #include "LinkProxy.h"
+#include "ReminderOffice.h"
 #include "SmsGateway.h"
 #include "core/FileIo.h"
 #include "core/PendingWork.h"
@@ -171,15 +172,7 @@ Figures ReminderRun(demo::DemoSmsServer& server, const bench::LinkProxy& proxy, 
     login.NS = "DEMO";
     auto transport = std::make_unique<testing::FakeRelay>();
     transport->handler = [count](const testing::FakeRelay::Request& r) {
-        if (r.operation == "ConsumidorAgendaObterListaAgendasUsuario")
-            return testing::FakeRelay::Answer{.tipoResultado = 0, .resultado = "Agendas\r\nDRAANA\r\n"};
-        std::string text = "NomeAgenda,STRING,8|Data,DATE,0|Hora,STRING,5|NomePaciente,STRING,50|"
-                           "Telefone,STRING,15|CodAgendamento,INTEGER,0";
-        for (int i = 0; i < count; ++i)
-            text += "\r\nDRAANA|05/03/2026|" + std::to_string(10 + i % 9) + ":" +
-                    std::to_string(10 + i % 50) + "|Paciente " + std::to_string(i) + " da Silva|9" +
-                    std::to_string(87000000 + i) + "|" + std::to_string(1000 + i);
-        return testing::FakeRelay::Answer{.resultadoByteArray = text};
+        return bench::ReminderOffice(r, count);
     };
     TdmArquivo dm(ui, login, std::make_unique<ServicosSoap>(RelayEndpoint{}, std::move(transport)));
     Table tbConta;
