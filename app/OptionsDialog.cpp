@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -23,7 +24,17 @@ OptionsDialog::OptionsDialog(TdlgOpcoes& logic, Table& tbConta, QWidget* parent)
     setObjectName("dlgOpcoes");
     resize(560, 420);
 
-    pages_->addTab(new PropertyList(logic_.InspectorGeral, pages_), QStringLiteral("Geral"));
+    auto* geral = new QWidget(pages_);
+    auto* geralLayout = new QVBoxLayout(geral);
+    geralLayout->addWidget(new PropertyList(logic_.InspectorGeral, geral));
+    // The items whose value is worth a second thought say under the list when to change it.
+    for (const PropertyItem& item : logic_.InspectorGeral) {
+        if (item.hint.empty()) continue;
+        auto* hint = new QLabel(ToQString(item.hint), geral);
+        hint->setWordWrap(true);
+        geralLayout->addWidget(hint);
+    }
+    pages_->addTab(geral, QStringLiteral("Geral"));
 
     auto* contas = new QWidget(pages_);
     auto* grid = new QTableView(contas);

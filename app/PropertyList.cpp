@@ -29,6 +29,7 @@ void PropertyList::reload() {
         const int row = static_cast<int>(i);
         auto* caption = new QTableWidgetItem(ToQString(item.caption));
         caption->setFlags(Qt::ItemIsEnabled);
+        if (!item.hint.empty()) caption->setToolTip(ToQString(item.hint));
         setItem(row, 0, caption);
         setRowHidden(row, item.hidden);
         auto changed = [this, &item] {

@@ -1,6 +1,7 @@
 #include "app/QtUi.h"
 
 #include "app/QtText.h"
+#include "core/PendingWork.h"
 #include "data/Table.h"
 
 #include <QApplication>
@@ -10,6 +11,9 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QTimer>
+#include <chrono>
 #include <iostream>
 
 namespace orvalis {
@@ -89,6 +93,52 @@ void QtUi::endWait() {
 
 void QtUi::processEvents() {
     QCoreApplication::processEvents();
+}
+
+} // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+// A call that answers within this time shows no dialog, so quick calls do not flicker.
+constexpr std::chrono::milliseconds kProgressDelay{500};
+
+} // namespace
+
+void QtUi::await(PendingWork& work) {
+    QEventLoop loop;
+    work.notifyWhenDone(
+        [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+    // Painting and timers go on; clicks and keys wait until the call is over, so no second action
+    // starts inside a half-finished one.
+    QTimer grace;
+    grace.setSingleShot(true);
+    QObject::connect(&grace, &QTimer::timeout, &loop, &QEventLoop::quit);
+    grace.start(kProgressDelay);
+    while (!work.done() && grace.isActive())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!interactive_) {
+        while (!work.done())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    } else if (!work.done()) {
+        // Application-modal: the other windows keep painting but take no input until the call ends.
+        QProgressDialog dialog(ToQString("Consultando o consult\xF3rio\x85"), ToQString("Cancelar"), 0, 0,
+                               parent_);
+        dialog.setWindowTitle(QStringLiteral("Orvalis"));
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.setMinimumDuration(0);
+        dialog.setAutoReset(false);
+        dialog.setAutoClose(false);
+        // Cancelling hides the dialog: the last moments until the transfer gives up take no input.
+        QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&work, &loop] {
+            work.cancel();
+            loop.quit();
+        });
+        dialog.show();
+        while (!work.done())
+            loop.exec(dialog.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    }
+    work.notifyWhenDone({});
 }
 
 } // namespace orvalis

@@ -22,6 +22,7 @@ public:
     void beginWait() override;
     void endWait() override;
     void processEvents() override;
+    void await(PendingWork& work) override;
 
 private:
     bool interactive_;

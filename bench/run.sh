@@ -42,6 +42,7 @@ section sms '^BM_|x\)' gbench bench_sms
 section relay '^answer|KB ' "$build/bin/bench_relay"
 section decode '^(answer|mixed|wide|fixed)' bash bench/decode_bench.sh
 section office_load '^(clients|latency|first error)' bash bench/demo_office_load.sh
+section link '^(link|action|login|patient|open|agenda|all|run of)' "$build/bin/link_bench"
 # Google Benchmark programs added since.
 for program in "${programs[@]}"; do
   name=$(basename "$program")

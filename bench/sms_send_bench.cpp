@@ -1,10 +1,12 @@
-// What one reminder costs the client: the SMS window's send (query encoding, libcurl, TLS handshake on a
-// new connection, XML answer) and a composition that shortens its link first, against a bare libcurl
+// What one reminder costs the client: the SMS window's send (query encoding, libcurl on a kept
+// connection, XML answer) and a composition that shortens its link first, against a bare libcurl
 // GET of the same send URL on a new connection each time, all against the demo gateway on loopback.
-// CPU time is the calling thread's, so it is the client's cost alone; the server runs on other threads.
+// The window's requests run on a worker thread, so the calling thread's CPU time leaves the transfer
+// out: wall time is the figure to compare; the server runs on other threads.
 
 #include "DemoCertificate.h"
 #include "DemoSmsServer.h"
+#include "ReminderOffice.h"
 #include "SmsGateway.h"
 #include "core/Cp1252.h"
 #include "core/FileIo.h"
@@ -202,15 +204,7 @@ struct RunSetup {
     explicit RunSetup(Setup& shared) : setup(shared) {
         auto transport = std::make_unique<testing::FakeRelay>();
         transport->handler = [](const testing::FakeRelay::Request& r) {
-            if (r.operation == "ConsumidorAgendaObterListaAgendasUsuario")
-                return testing::FakeRelay::Answer{.tipoResultado = 0, .resultado = "Agendas\r\nDRAANA\r\n"};
-            std::string text = "NomeAgenda,STRING,8|Data,DATE,0|Hora,STRING,5|NomePaciente,STRING,50|"
-                               "Telefone,STRING,15|CodAgendamento,INTEGER,0";
-            for (int i = 0; i < kLembretes; ++i)
-                text += "\r\nDRAANA|05/03/2026|" + std::to_string(10 + i % 9) + ":" +
-                        std::to_string(10 + i % 50) + "|Paciente " + std::to_string(i) + " da Silva|9" +
-                        std::to_string(87000000 + i) + "|" + std::to_string(1000 + i);
-            return testing::FakeRelay::Answer{.resultadoByteArray = text};
+            return bench::ReminderOffice(r, kLembretes);
         };
         dm = std::make_unique<TdmArquivo>(
             setup.ui, setup.login, std::make_unique<ServicosSoap>(RelayEndpoint{}, std::move(transport)));

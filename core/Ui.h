@@ -7,6 +7,7 @@
 
 namespace orvalis {
 
+class PendingWork;
 class Table;
 
 // The dialogs and screen services that window logic and the data module need. Qt implements it in
@@ -38,6 +39,10 @@ public:
     virtual void endWait() = 0;
     // Lets pending window messages run (repaints, a cancel button) during long work.
     virtual void processEvents() = 0;
+    // Waits until `work`, running on another thread, is done. On screen the windows keep painting
+    // meanwhile, no user input reaches them, and after a moment a modal progress dialog offers to
+    // cancel; this plain wait serves where nothing is on screen.
+    virtual void await(PendingWork& work);
 };
 
 // Shows the wait cursor for its lifetime, so every path out of a call restores the cursor.

@@ -9,6 +9,7 @@ namespace orvalis {
 
 TdmArquivo::TdmArquivo(Ui& ui, LoginState& login, std::unique_ptr<ServicosSoap> servicos)
     : ui_(ui), login_(login), servicos_(std::move(servicos)) {
+    servicos_->setWaiter(&ui_);
     DefineContaFields();
     DefineUsuarioFields();
 }
@@ -54,6 +55,25 @@ std::optional<ClasseResultado> TdmArquivo::RunRemoteCommand(const std::string& T
         ui_.showMessage("Erro ao acessar servidor: " + std::string(e.what()), Ui::MessageKind::Error);
         return std::nullopt;
     }
+}
+
+ServicosSoap::Chamada TdmArquivo::PrepararComando(const std::string& TipoComando,
+                                                  const std::string& Comando) const {
+    return servicos_->PrepararTarefa(login_.NS, login_.Usuario, std::string(kPWD), std::string(kOrigem),
+                                     TipoComando, Comando, "", 1, taskExpiry_);
+}
+
+ServicosSoap::Antecipadas
+TdmArquivo::AnteciparComandos(const std::vector<std::pair<std::string, std::string>>& comandos) {
+    std::vector<ServicosSoap::Chamada> chamadas;
+    for (const auto& [tipo, comando] : comandos)
+        chamadas.push_back(PrepararComando(tipo, comando));
+    return Antecipar(std::move(chamadas));
+}
+
+ServicosSoap::Antecipadas TdmArquivo::Antecipar(std::vector<ServicosSoap::Chamada> chamadas) {
+    WaitCursor wait(ui_);
+    return servicos_->Antecipar(std::move(chamadas));
 }
 
 Table* TdmArquivo::LoadResultTable(const std::string& TipoComando, const std::string& Comando,
@@ -126,6 +146,8 @@ bool TdmArquivo::CarregarTabelas(int tipoCliente) {
         LoadResultTable("", "", "", &tbUsuario, false, true, result);
         return true;
     }
+    const auto antecipadas =
+        AnteciparComandos({{"TABELA", "CONFIGURACAO"}, {"TABELA", "USUARIO"}, {"TABELA", "LISTAAGENDA"}});
     if (!LoadResultTable("TABELA", "CONFIGURACAO", "", &tbConfiguracao, true, true)) {
         ui_.showMessage("Erro ao carregar configura\xE7\xF5"
                         "es",

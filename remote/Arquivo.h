@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvalis {
@@ -42,6 +43,14 @@ public:
     Table* LoadResultTable(const std::string& TipoComando, const std::string& Comando,
                            const std::string& Parametro, Table* target, bool RebuildFields, bool EmptyOnly,
                            std::optional<ClasseResultado> existing = std::nullopt);
+    // Sends remote commands (TipoComando and Comando each) that do not depend on each other together;
+    // the RunRemoteCommand calls that follow take their answers in their own order (see
+    // ServicosSoap::Antecipar).
+    [[nodiscard]] ServicosSoap::Antecipadas
+    AnteciparComandos(const std::vector<std::pair<std::string, std::string>>& comandos);
+    [[nodiscard]] ServicosSoap::Antecipadas Antecipar(std::vector<ServicosSoap::Chamada> chamadas);
+    // The same call as RunRemoteCommand makes, for a batch with calls of other kinds.
+    ServicosSoap::Chamada PrepararComando(const std::string& TipoComando, const std::string& Comando) const;
     std::optional<Picture> FetchImage(const std::string& fileName);
     // "JPG" in the upper-cased kind reads a JPEG, else "BMP" a Windows bitmap, else nothing.
     static std::optional<Picture> DecodeImage(std::string_view kind, std::string_view bytes);

@@ -1,5 +1,6 @@
 #include "remote/CurlFailure.h"
 
+#include "core/Cancellation.h"
 #include "core/Cp1252.h"
 
 #include <algorithm>
@@ -99,6 +100,8 @@ std::string CurlFailureMessage(CURL* easy, const CurlFailure& failure) {
         [[fallthrough]];
     case CURLE_URL_MALFORMAT:
         return "Endere\xE7o do servidor inv\xE1lido: " + url + Detail(failure);
+    case CURLE_ABORTED_BY_CALLBACK:
+        return kOperacaoCancelada;
     case CURLE_OUT_OF_MEMORY:
         return "Mem\xF3ria insuficiente para a resposta do servidor";
     case CURLE_WRITE_ERROR:

@@ -1,4 +1,5 @@
 #include "remote/CurlFailure.h"
+#include "remote/CurlPerform.h"
 #include "remote/HttpTransport.h"
 #include "remote/RemoteError.h"
 
@@ -43,8 +44,10 @@ struct HeaderList {
 
 class CurlTransport final : public HttpTransport {
 public:
-    CurlTransport() : easy_((InitCurlOnce(), curl_easy_init()), &curl_easy_cleanup) {
-        if (!easy_) throw RemoteError("N\xE3o foi poss\xEDvel iniciar a biblioteca de rede");
+    CurlTransport()
+        : multi_((InitCurlOnce(), curl_multi_init()), &curl_multi_cleanup),
+          easy_(curl_easy_init(), &curl_easy_cleanup) {
+        if (!multi_ || !easy_) throw RemoteError("N\xE3o foi poss\xEDvel iniciar a biblioteca de rede");
         CURL* easy = easy_.get();
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -81,7 +84,7 @@ public:
         error_[0] = '\0';
         outOfMemory_ = false;
         received_.clear();
-        const CURLcode code = curl_easy_perform(easy);
+        const CURLcode code = PerformCancellable(multi_.get(), easy);
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
         if (code != CURLE_OK) {
             received_ = std::string();
@@ -130,7 +133,9 @@ private:
     std::array<char, CURL_ERROR_SIZE> error_{};
     std::string received_;
     bool outOfMemory_ = false;
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy_; // last: goes first, before what it points at
+    // Last: they go first, before what they point at; the transfer leaves the multi handle when it ends.
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi_;
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy_;
 };
 
 } // namespace

@@ -55,7 +55,8 @@ echo "Demo SMS gateway: https://$sms_host/api/ (links on http://$links_host/)"
 
 # The client's settings and saved accounts (Windows-1252, CR LF), as the client writes them.
 {
-  printf '[Servidor]\r\nURLRelay=%s\r\n' "$url"
+  # The demo office matches every answer to its own task, so calls may go out together.
+  printf '[Servidor]\r\nURLRelay=%s\r\nChamadasSimultaneas=3\r\n' "$url"
   printf 'HostSMS=%s\r\nHostEncurtaURL=%s\r\n' "$sms_host" "$sms_host"
   printf 'HostLinkCurto=%s\r\nHostConfirmacao=%s\r\n' "$links_host" "$links_host"
   printf 'CertificadoCA=%s\r\n' "$sms/ca.pem"

@@ -17,6 +17,8 @@ struct PropertyItem {
     bool hidden = false;
     int maxLength = 0;                                      // 0: any length
     std::vector<std::pair<std::string, std::string>> picks; // shown text, stored value
+    std::string section;                                    // of the settings file; empty: the list's own
+    std::string hint;                                       // a line that tells when to change the value
 };
 
 } // namespace orvalis

@@ -24,6 +24,21 @@ PropertyItem Item(std::string key, std::string caption, std::string value, Prope
     return item;
 }
 
+PropertyItem ChamadasSimultaneas() {
+    PropertyItem item =
+        Item("ChamadasSimultaneas", "Chamadas simult\xE2neas ao servidor:", "1", PropertyItem::Kind::Pick);
+    item.picks = {{"1 (uma de cada vez)", "1"}, {"2", "2"}, {"3", "3"}, {"4", "4"}};
+    item.section = "Servidor";
+    item.hint = "Chamadas simult\xE2neas: aumente para 3 somente se o fornecedor do servidor confirmar que "
+                "cada resposta volta para a sua pr\xF3pria consulta; numa conex\xE3o lenta, as janelas "
+                "abrem mais depressa.";
+    return item;
+}
+
+std::string_view SectionOf(const PropertyItem& item, std::string_view list) {
+    return item.section.empty() ? list : std::string_view(item.section);
+}
+
 } // namespace
 
 TdlgOpcoes::TdlgOpcoes(Table& tbConta, Ui& ui, std::string folder)
@@ -31,9 +46,9 @@ TdlgOpcoes::TdlgOpcoes(Table& tbConta, Ui& ui, std::string folder)
     using Kind = PropertyItem::Kind;
     PropertyItem expiry = Item("WebServiceTimeout", "Tempo de expira\xE7\xE3o tarefa:", "20", Kind::Digits);
     expiry.hidden = true;
-    InspectorGeral = {expiry,
-                      Item("ChecarNovasMensagens", "Checar novas mensagem ao entrar", "S", Kind::Check),
-                      Item("ModulosExtras", "Mostrar Medicamentos e Financeiro", "N", Kind::Check)};
+    InspectorGeral = {
+        expiry, Item("ChecarNovasMensagens", "Checar novas mensagem ao entrar", "S", Kind::Check),
+        Item("ModulosExtras", "Mostrar Medicamentos e Financeiro", "N", Kind::Check), ChamadasSimultaneas()};
 
     PropertyItem ddd = Item("DDDPadrao",
                             "C\xF3"
@@ -76,7 +91,7 @@ void TdlgOpcoes::CarregarOpcoes() {
     LoadAccounts(tbConta_, folder_);
     const std::string path = SettingsPath(folder_);
     for (auto& item : InspectorGeral)
-        item.value = ReadSetting(path, kSectionGeral, item.key, item.value);
+        item.value = ReadSetting(path, SectionOf(item, kSectionGeral), item.key, item.value);
     for (auto& item : InspectorSMS)
         item.value = ReadSetting(path, kSectionSMS, item.key, item.value);
 }
@@ -86,7 +101,7 @@ bool TdlgOpcoes::GravarOpcoes() {
         SaveAccounts(tbConta_, folder_);
         const std::string path = SettingsPath(folder_);
         for (const auto& item : InspectorGeral)
-            WriteSetting(path, kSectionGeral, item.key, item.value);
+            WriteSetting(path, SectionOf(item, kSectionGeral), item.key, item.value);
         for (const auto& item : InspectorSMS)
             WriteSetting(path, kSectionSMS, item.key, item.value);
     } catch (const std::system_error& e) {

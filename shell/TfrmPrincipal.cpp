@@ -55,6 +55,7 @@ void TfrmPrincipal::FormActivate() {
     opcoes_.CarregarOpcoes();
     MostrarModulosExtras();
     if (!LerTempoExpiracao()) return;
+    LerChamadasSimultaneas();
     RealizarLogin(dm_, login_, ui_, *this, SettingsPath(folder_), folder_);
 }
 
@@ -67,6 +68,7 @@ void TfrmPrincipal::Execute(std::string_view actionName) {
         if (host_.ShowOptionsDialog() && opcoes_.GravarOpcoes()) {
             MostrarModulosExtras();
             LerTempoExpiracao();
+            LerChamadasSimultaneas();
         }
     } else if (a.name == "acSobre") {
         ui_.showMessage("Orvalis 1.0");
@@ -114,6 +116,10 @@ bool TfrmPrincipal::LerTempoExpiracao() {
         ui_.showMessage(e.what(), Ui::MessageKind::Error);
         return false;
     }
+}
+
+void TfrmPrincipal::LerChamadasSimultaneas() {
+    dm_.servicos().setCallsInFlight(IntOrZero(Opcao("ChamadasSimultaneas")));
 }
 
 bool TfrmPrincipal::ShowLoginDialog(TdlgLogin& dialog) {

@@ -55,6 +55,8 @@ public:
     // Makes the option "WebServiceTimeOut" the task expiry; false, after showing why, when it is no
     // integer (the previous expiry stays).
     bool LerTempoExpiracao();
+    // Makes the option "ChamadasSimultaneas" the bound of relay calls in flight; 1 for what is no number.
+    void LerChamadasSimultaneas();
 
     // LoginHost
     bool ShowLoginDialog(TdlgLogin& dialog) override;

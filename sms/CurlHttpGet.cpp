@@ -1,12 +1,15 @@
 #include "core/Cp1252.h"
 #include "remote/CurlFailure.h"
+#include "remote/CurlPerform.h"
 #include "remote/RemoteError.h"
 #include "sms/HttpGet.h"
 
 #include <array>
 #include <curl/curl.h>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace orvalis {
 namespace {
@@ -33,11 +36,13 @@ bool TlsBuiltIn() {
 const char* const kTlsMissing = "Biblioteca SSL n\xE3o dispon\xEDvel para conex\xF5"
                                 "es seguras";
 
-class CurlHttpGet final : public HttpGet {
+// One connection: a request at a time, the connection kept open for the next.
+class CurlConnection {
 public:
-    explicit CurlHttpGet(const HttpGetOptions& options)
-        : options_(options), easy_((InitCurlOnce(), curl_easy_init()), &curl_easy_cleanup) {
-        if (!easy_) throw RemoteError("N\xE3o foi poss\xEDvel iniciar a biblioteca de rede");
+    explicit CurlConnection(const HttpGetOptions& options)
+        : options_(options), multi_((InitCurlOnce(), curl_multi_init()), &curl_multi_cleanup),
+          easy_(curl_easy_init(), &curl_easy_cleanup) {
+        if (!multi_ || !easy_) throw RemoteError("N\xE3o foi poss\xEDvel iniciar a biblioteca de rede");
         CURL* easy = easy_.get();
         headers_ = curl_slist_append(nullptr, kAccept);
         if (!headers_) throw RemoteError("Mem\xF3ria insuficiente para a chamada ao servidor");
@@ -49,22 +54,24 @@ public:
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!options_.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options_.caFile.c_str());
-        // Each request on a connection of its own, closed when the answer is in.
-        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        // The connection stays open for the next request to the same host: a run of reminders saves a
+        // TCP and a TLS handshake per request.
+        curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.totalTimeout.count()));
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlHttpGet::Collect);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlConnection::Collect);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_.data());
     }
-    CurlHttpGet(const CurlHttpGet&) = delete;
-    CurlHttpGet& operator=(const CurlHttpGet&) = delete;
-    ~CurlHttpGet() override {
+    CurlConnection(const CurlConnection&) = delete;
+    CurlConnection& operator=(const CurlConnection&) = delete;
+    ~CurlConnection() {
         easy_.reset();
+        multi_.reset();
         curl_slist_free_all(headers_);
     }
 
-    std::string get(const std::string& url) override {
+    std::string get(const std::string& url) {
         if (IsHttps(url) && !TlsBuiltIn()) throw TlsUnavailableError(kTlsMissing);
         const std::string wire = Cp1252ToUtf8(url);
         CURL* easy = easy_.get();
@@ -73,7 +80,7 @@ public:
         outOfMemory_ = false;
         tooLarge_ = false;
         received_.clear();
-        const CURLcode code = curl_easy_perform(easy);
+        const CURLcode code = PerformCancellable(multi_.get(), easy);
         std::string body = std::move(received_);
         received_ = std::string();
         if (code != CURLE_OK) {
@@ -96,7 +103,7 @@ public:
 
 private:
     static std::size_t Collect(char* data, std::size_t size, std::size_t count, void* self) {
-        auto& client = *static_cast<CurlHttpGet*>(self);
+        auto& client = *static_cast<CurlConnection*>(self);
         const std::size_t bytes = size * count;
         if (client.received_.size() + bytes > kMaxBody) {
             client.tooLarge_ = true;
@@ -117,7 +124,52 @@ private:
     bool outOfMemory_ = false;
     bool tooLarge_ = false;
     curl_slist* headers_ = nullptr;
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi_;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy_;
+};
+
+// Requests at once from several threads, each on a connection of its own; connections stay open
+// between requests.
+class CurlHttpGet final : public HttpGet {
+public:
+    explicit CurlHttpGet(const HttpGetOptions& options) : options_(options) {
+        idle_.push_back(std::make_unique<CurlConnection>(options_)); // a library that fails, fails here
+    }
+
+    bool concurrent() const override { return true; }
+
+    std::string get(const std::string& url) override {
+        std::unique_ptr<CurlConnection> connection = take();
+        try {
+            std::string body = connection->get(url);
+            give(std::move(connection));
+            return body;
+        } catch (...) {
+            give(std::move(connection));
+            throw;
+        }
+    }
+
+private:
+    std::unique_ptr<CurlConnection> take() {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!idle_.empty()) {
+                std::unique_ptr<CurlConnection> connection = std::move(idle_.back());
+                idle_.pop_back();
+                return connection;
+            }
+        }
+        return std::make_unique<CurlConnection>(options_);
+    }
+    void give(std::unique_ptr<CurlConnection> connection) {
+        const std::lock_guard lock(mutex_);
+        idle_.push_back(std::move(connection));
+    }
+
+    HttpGetOptions options_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<CurlConnection>> idle_;
 };
 
 } // namespace

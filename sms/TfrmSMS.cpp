@@ -1,6 +1,8 @@
 #include "sms/TfrmSMS.h"
 
+#include "core/Cancellation.h"
 #include "core/Cp1252.h"
+#include "core/PendingWork.h"
 #include "core/Text.h"
 #include "remote/Arquivo.h"
 #include "remote/LoginState.h"
@@ -10,6 +12,10 @@
 #include "sms/MessageRules.h"
 #include "sms/QueryEncoding.h"
 #include "sms/RelatorioSMS.h"
+
+#include <atomic>
+#include <optional>
+#include <thread>
 
 namespace orvalis {
 namespace {
@@ -50,22 +56,78 @@ std::string TfrmSMS::LerRespostaXML(const std::string& corpo) {
     return LerXML(corpo).value_or(std::string());
 }
 
-std::string TfrmSMS::Pedir(HttpGet& client, const std::string& url) {
+std::string TfrmSMS::Pedir(HttpGet& client, const std::string& url, bool ateOFim) {
+    if (const auto found = antecipados_.find(url); found != antecipados_.end()) {
+        const Antecipado antecipado = std::move(found->second);
+        antecipados_.erase(found);
+        if (antecipado.falha) std::rethrow_exception(antecipado.falha);
+        return antecipado.corpo;
+    }
     WaitCursor wait(ui_);
-    return client.get(url);
+    std::string corpo;
+    PendingWork pedido([&] {
+        const std::atomic<bool> nunca{false};
+        std::optional<CancelScope> semCancelar;
+        if (ateOFim) semCancelar.emplace(nunca);
+        corpo = client.get(url);
+    });
+    ui_.await(pedido);
+    pedido.wait();
+    if (pedido.cancelled()) {
+        if (acCancelar.enabled) CancelarEnvio = true;
+        if (ateOFim) canceladoNoEnvio_ = true;
+    }
+    pedido.rethrow();
+    return corpo;
+}
+
+void TfrmSMS::AnteciparEncurtamentos(const std::vector<std::string>& urls) {
+    if (urls.size() < 2 || !httpEncurtaUrl_->concurrent()) return;
+    WaitCursor wait(ui_);
+    std::vector<Antecipado> respostas(urls.size());
+    PendingWork pedidos([&] {
+        const std::atomic<bool>* cancel = CurrentCancelFlag();
+        std::vector<std::thread> outros;
+        const auto pedir = [&](std::size_t i) {
+            std::optional<CancelScope> scope;
+            if (cancel) scope.emplace(*cancel);
+            try {
+                respostas[i].corpo = httpEncurtaUrl_->get(urls[i]);
+            } catch (...) {
+                respostas[i].falha = std::current_exception();
+            }
+        };
+        for (std::size_t i = 1; i < urls.size(); ++i)
+            outros.emplace_back(pedir, i);
+        pedir(0);
+        for (std::thread& outro : outros)
+            outro.join();
+    });
+    ui_.await(pedidos);
+    pedidos.wait();
+    if (pedidos.cancelled() && acCancelar.enabled) CancelarEnvio = true;
+    pedidos.rethrow();
+    for (std::size_t i = 0; i < urls.size(); ++i)
+        antecipados_.emplace(urls[i], std::move(respostas[i]));
+}
+
+bool TfrmSMS::DeveEncurtar(const std::string& texto, std::string_view macro) {
+    return opcoes_.Opcao("EncurtaURL") == "S" && UpperCase1252(texto).find(macro) != std::string::npos;
+}
+
+std::string TfrmSMS::UrlEncurtador(const std::string& url, DateTime validade) const {
+    const std::string alvo = UpperCase1252(SubText(url, 1, 4)) == "HTTP" ? url : "http://" + url;
+    return "https://" + servidores_.encurtador + "/api/urlshort?apikey=" + kApiKeyEncurtador +
+           "&url=" + CodificarValorQuery(alvo) + "&dtvalidade=" + FormatYmd(validade);
 }
 
 void TfrmSMS::EncurtarURL(const std::string& url, DateTime validade, std::string& erro,
                           std::string& linkCurto) {
     erro.clear();
     linkCurto.clear();
-    const std::string alvo = UpperCase1252(SubText(url, 1, 4)) == "HTTP" ? url : "http://" + url;
     std::string resposta;
     try {
-        resposta = LerRespostaXML(Pedir(*httpEncurtaUrl_, "https://" + servidores_.encurtador +
-                                                              "/api/urlshort?apikey=" + kApiKeyEncurtador +
-                                                              "&url=" + CodificarValorQuery(alvo) +
-                                                              "&dtvalidade=" + FormatYmd(validade)));
+        resposta = LerRespostaXML(Pedir(*httpEncurtaUrl_, UrlEncurtador(url, validade)));
     } catch (const TlsUnavailableError&) {
         return;
     }
@@ -78,8 +140,7 @@ void TfrmSMS::EncurtarURL(const std::string& url, DateTime validade, std::string
 
 std::string TfrmSMS::Confirmacao(const std::string& link, const std::string& texto, std::string_view macro,
                                  const LinhaSMS& linha) {
-    if (opcoes_.Opcao("EncurtaURL") != "S" || UpperCase1252(texto).find(macro) == std::string::npos)
-        return link;
+    if (!DeveEncurtar(texto, macro)) return link;
     // A shortener that is down or hangs would cost its time limit on every link of the run.
     if (!falhaEncurtador_.empty()) {
         linkNaoEncurtado_ = falhaEncurtador_;
@@ -105,11 +166,25 @@ std::string TfrmSMS::MontarTextoEnvio(const std::string& texto, const std::strin
     const std::string diaSemana = NomeDiaSemana(cmData);
     const std::string base = "http://" + servidores_.confirmacao + "/agconfirma/" + DigitsOnly(login_.NS) +
                              "/" + linha.NomeAgenda + "/";
-    const std::string simples =
-        Confirmacao(base + std::to_string(linha.CodAgendamento), texto, "@CONFIRMACAOSIMPLES", linha);
     const std::string completo = base + CodigoComDigitos(linha.CodAgendamento) + "/" + telefone;
-    const std::string cancela = Confirmacao(completo, texto, "@CONFIRMACAOCANCELA", linha);
-    const std::string exclusao = Confirmacao(completo + "/EXC=S", texto, "@CONFIRMACAOEXCLUSAO", linha);
+    const std::pair<std::string, std::string_view> links[] = {
+        {base + std::to_string(linha.CodAgendamento), "@CONFIRMACAOSIMPLES"},
+        {completo, "@CONFIRMACAOCANCELA"},
+        {completo + "/EXC=S", "@CONFIRMACAOEXCLUSAO"}};
+    // The links of one message are shortened together; their answers are then read in the order above,
+    // and none is left for another message.
+    struct Descartar {
+        std::map<std::string, Antecipado>& antecipados;
+        ~Descartar() { antecipados.clear(); }
+    } descartar{antecipados_};
+    std::vector<std::string> encurtar;
+    for (const auto& [link, macro] : links)
+        if (DeveEncurtar(texto, macro) && falhaEncurtador_.empty())
+            encurtar.push_back(UrlEncurtador(link, linha.Data.value_or(DateTime())));
+    AnteciparEncurtamentos(encurtar);
+    const std::string simples = Confirmacao(links[0].first, texto, links[0].second, linha);
+    const std::string cancela = Confirmacao(links[1].first, texto, links[1].second, linha);
+    const std::string exclusao = Confirmacao(links[2].first, texto, links[2].second, linha);
 
     std::string out = texto;
     const std::pair<const char*, std::string> macros[] = {
@@ -164,8 +239,10 @@ std::string TfrmSMS::EnviarSMS(const std::string& remetente, const std::string& 
     const std::string sender = TrimText(remetente).empty() ? login_.NS : remetente;
     try {
         const std::string corpo =
-            Pedir(*httpSMS_, BaseGateway() + "/sendmessage?sender=" + sender + "&receivers=" + destinatario +
-                                 "&content=" + CodificarQuery(conteudo));
+            Pedir(*httpSMS_,
+                  BaseGateway() + "/sendmessage?sender=" + sender + "&receivers=" + destinatario +
+                      "&content=" + CodificarQuery(conteudo),
+                  true);
         return LerXML(corpo).value_or(kRespostaInvalida);
     } catch (const std::exception& failure) {
         return failure.what();

@@ -9,11 +9,14 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvalis {
@@ -187,8 +190,16 @@ private:
     };
 
     std::optional<std::string> LerXML(const std::string& corpo);
-    std::string Pedir(HttpGet& client, const std::string& url);
+    // The request runs on another thread while the window keeps painting. The user's cancel aborts it
+    // at once and stops a run at the next row; a message to the gateway (`ateOFim`) is let finish,
+    // since the gateway may already have sent it.
+    std::string Pedir(HttpGet& client, const std::string& url, bool ateOFim = false);
     std::string BaseGateway();
+    bool DeveEncurtar(const std::string& texto, std::string_view macro);
+    std::string UrlEncurtador(const std::string& url, DateTime validade) const;
+    // Asks the shortener for these URLs together, when its client takes several requests at once;
+    // Pedir then answers each of them from here.
+    void AnteciparEncurtamentos(const std::vector<std::string>& urls);
     std::string Confirmacao(const std::string& link, const std::string& texto, std::string_view macro,
                             const LinhaSMS& linha);
 
@@ -223,6 +234,12 @@ private:
     std::string falhaEncurtador_;
     // Why the text MontarTextoEnvio composed last holds a link that should have been short.
     std::string linkNaoEncurtado_;
+    bool canceladoNoEnvio_ = false; // the user cancelled while a message was on its way
+    struct Antecipado {
+        std::string corpo;
+        std::exception_ptr falha;
+    };
+    std::map<std::string, Antecipado> antecipados_; // by URL
 };
 
 } // namespace orvalis

@@ -230,6 +230,7 @@ void TfrmSMS::Atualizar() {
 
 void TfrmSMS::IniciarEnvio() {
     CancelarEnvio = false;
+    canceladoNoEnvio_ = false;
     PanelProgressoVisivel = true;
     acEnviaSMS.enabled = false;
     acPreparaListaEnvio.enabled = false;
@@ -394,6 +395,11 @@ void TfrmSMS::EnviarLinha(const Lembrete& l, Contagem& contagem) {
     ++(sucesso ? contagem.enviadas : contagem.erros);
     if (l.vaiSerEnviado() && !l.linkNaoEncurtado.empty())
         status += " (link n\xE3o encurtado: " + l.linkNaoEncurtado + ")";
+    if (canceladoNoEnvio_) {
+        status += " (cancelado durante o envio: a mensagem j\xE1 estava a caminho e o envio foi conclu\xED"
+                  "do)";
+        canceladoNoEnvio_ = false;
+    }
 
     tbEnvio.append();
     tbEnvio.fieldByName("DataHoraEnvio").setAsDateTime(agora());

@@ -99,6 +99,33 @@ TEST_F(ClientServer, AShortLinkInTheReminderLeadsToTheConfirmationPage) {
     EXPECT_EQ(page->status, 200);
 }
 
+// The three links of one message are shortened together, each on a connection of its own, and each short
+// link leads to its own page.
+TEST_F(ClientServer, TheThreeLinksOfAMessageAreShortenedTogetherEachToItsOwnPage) {
+    opcoes.FindItem("EncurtaURL")->value = "S";
+    const LinhaSMS linha{.NomeAgenda = "DRJOAO",
+                         .CodAgendamento = 123,
+                         .Data = Today(),
+                         .HoraEx = "14:30",
+                         .NomeMedico = "",
+                         .NomePaciente = "",
+                         .Especialidade = ""};
+    const std::string texto = frm->MontarTextoEnvio(
+        "S @CONFIRMACAOSIMPLES C @CONFIRMACAOCANCELA E @CONFIRMACAOEXCLUSAO", "11987654321", linha);
+    const std::string base = "http://" + server.linksHost() + "/agconfirma/1234/DRJOAO/";
+    httplib::Client links("http://" + server.linksHost());
+    std::vector<std::string> targets;
+    for (std::size_t at = texto.find("/u/"); at != std::string::npos; at = texto.find("/u/", at + 1)) {
+        const auto redirect = links.Get(texto.substr(at, texto.find(' ', at) - at));
+        ASSERT_TRUE(redirect);
+        targets.push_back(redirect->get_header_value("Location"));
+    }
+    EXPECT_EQ(targets, (std::vector<std::string>{base + "123", base + "123-60/11987654321",
+                                                 base + "123-60/11987654321/EXC=S"}))
+        << texto;
+    EXPECT_EQ(server.connections(), 3u); // the three shortenings at once; nothing else asked yet
+}
+
 TEST_F(ClientServer, TheTestPanelSendsAndReportsTheGatewaysRefusal) {
     frm->edNumeroTeste = "(11) 98765-4321";
     frm->MemoMensagemTeste = "@www.exemplo.com.br/x";

@@ -18,6 +18,8 @@ TEST_F(ReminderRunServer, WholeRunSendsLogsAndSummarises) {
     EXPECT_EQ(frm->gridResumo, (std::array<std::string, 3>{"Processo finalizado \xE0s 18:30:00 04/03/2026",
                                                            "2 erros", "8 enviadas"}));
     EXPECT_EQ(server.gateway().messages().size(), 8u);
+    // One connection for the gateway and one for the shortener, kept open through the run's 20 requests.
+    EXPECT_EQ(server.connections(), 2u);
     EXPECT_EQ(frm->edCredito, std::to_string(server.gateway().credits()));
     EXPECT_EQ(frm->BarraProgressoPos, 10);
     EXPECT_TRUE(frm->PanelProgressoVisivel);

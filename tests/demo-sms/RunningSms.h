@@ -23,7 +23,7 @@ public:
                                                            .linksPort = 0,
                                                            .certificatePem = certificate_.certificate,
                                                            .privateKeyPem = certificate_.privateKey,
-                                                           .threads = 4}),
+                                                           .threads = 8}),
           thread_([this] { server_.run(); }) {
         WriteFileAtomically(caFile(), certificate_.certificate);
         for (int i = 0; i < 5000 && !server_.running(); ++i)
@@ -42,6 +42,7 @@ public:
     std::string caFile() const { return folder_ + "ca.pem"; }
     std::string folder() const { return folder_; }
     demo::SmsGateway& gateway() { return gateway_; }
+    std::size_t connections() const { return server_.secureConnections(); }
 
 private:
     static std::string Folder() {

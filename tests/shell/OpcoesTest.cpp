@@ -61,6 +61,25 @@ TEST_F(Opcoes, MissingSettingsGiveTheDefaultsAndKeysIgnoreLetterCase) {
     EXPECT_EQ(dialog.Opcao("EncurtaURL"), "N");
 }
 
+// The bound of relay calls in flight lives with the relay's address in section "Servidor"; one call at a
+// time unless the file says otherwise.
+TEST_F(Opcoes, CallsInFlightAreReadAndWrittenInTheServerSection) {
+    TdlgOpcoes dialog(dm.tbConta, ui, folder);
+    dialog.CarregarOpcoes();
+    EXPECT_EQ(dialog.Opcao("ChamadasSimultaneas"), "1");
+    EXPECT_FALSE(dialog.FindItem("ChamadasSimultaneas")->hint.empty());
+
+    WriteFileAtomically(folder + "Orvalis.ini",
+                        "[Servidor]\nURLRelay=http://x/tarvik/servicos.asmx\n"
+                        "chamadassimultaneas=3\n[Opcoes Geral]\nChamadasSimultaneas=2\n");
+    dialog.CarregarOpcoes();
+    EXPECT_EQ(dialog.Opcao("ChamadasSimultaneas"), "3");
+    dialog.FindItem("ChamadasSimultaneas")->value = "2";
+    ASSERT_TRUE(dialog.GravarOpcoes());
+    EXPECT_EQ(ReadSetting(SettingsPath(folder), "Servidor", "ChamadasSimultaneas", ""), "2");
+    EXPECT_EQ(ReadSetting(SettingsPath(folder), "Servidor", "URLRelay", ""), "http://x/tarvik/servicos.asmx");
+}
+
 TEST_F(Opcoes, AnExampleChoiceReplacesTheTextButOnlyOkWritesIt) {
     TdlgOpcoes dialog(dm.tbConta, ui, folder);
     dialog.CarregarOpcoes();

@@ -60,7 +60,8 @@ protected:
                  "/";
         std::filesystem::create_directories(folder);
         WriteFileAtomically(folder + "Orvalis.ini",
-                            "[Opcoes Geral]\nChecarNovasMensagens=N\nWebServiceTimeout=45\n");
+                            "[Opcoes Geral]\nChecarNovasMensagens=N\nWebServiceTimeout=45\n"
+                            "[Servidor]\nChamadasSimultaneas=3\n");
         auto transport = std::make_unique<FakeRelay>();
         relay = transport.get();
         relay->handler = [](const FakeRelay::Request& r) -> FakeRelay::Answer {
@@ -106,6 +107,7 @@ TEST_F(Principal, StartUpReadsTheExpiryLogsInAndEnablesTheAllowedViews) {
     frm->FormActivate();
     frm->FormActivate(); // the sequence runs once
     EXPECT_EQ(dm->taskExpiry(), 45);
+    EXPECT_EQ(dm->servicos().callsInFlight(), 3);
     EXPECT_NE(relay->requests.at(1).body.find("<Timeout>45</Timeout>"), std::string::npos);
     EXPECT_EQ(std::count(host.log.begin(), host.log.end(), "login dialog"), 1);
     EXPECT_EQ(opcoes->activePage, TdlgOpcoes::ContasParaLogin);
@@ -167,8 +169,10 @@ TEST_F(Principal, DisabledViewsDoNothingAndTheOtherActionsDoTheirPart) {
     frm->Execute("acSobre");
     EXPECT_EQ(ui.texts().back(), "Orvalis 1.0");
     opcoes->FindItem("WebServiceTimeout")->value = "60";
+    opcoes->FindItem("ChamadasSimultaneas")->value = "2";
     frm->Execute("acOpcao");
     EXPECT_EQ(dm->taskExpiry(), 60);
+    EXPECT_EQ(dm->servicos().callsInFlight(), 2);
     frm->Execute("acSair");
     EXPECT_EQ(host.log.back(), "close main");
 }

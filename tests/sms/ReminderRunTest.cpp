@@ -1,3 +1,4 @@
+#include "core/Cancellation.h"
 #include "core/DateTime.h"
 #include "core/FileIo.h"
 #include "data/CsvTableFile.h"
@@ -260,6 +261,56 @@ TEST_F(ReminderRun, CancelTakesEffectAfterTheRowUnderWay) {
     EXPECT_EQ(f.tbEnvio.recordCount(), 8u);
     EXPECT_EQ(f.BarraProgressoPos, 5);
     EXPECT_EQ(f.BarraProgressoMax, 20);
+}
+
+TEST_F(ReminderRun, CancelInTheProgressDialogEndsAShorteningAtOnceAndTheRunThere) {
+    // The texts are composed before anything is sent, so a cancel while shortening sends nothing.
+    opcoes.FindItem("EncurtaURL")->value = "S";
+    opcoes.FindItem("TEXTOENVIO")->value = "@NOMEPACIENTE, confirme: @CONFIRMACAOSIMPLES";
+    int pedidos = 0;
+    bool abortado = false;
+    shortenerAnswer = [this, &pedidos, &abortado](const std::string&) -> std::string {
+        if (++pedidos != 2) return Xml("sucesso:abc");
+        ui.cancelar = true;
+        // A transfer that would take long, as the client sees it: it gives up on the cancel.
+        for (int i = 0; i < 5000 && !CancelRequested(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        abortado = CancelRequested();
+        if (abortado) throw RemoteError(kOperacaoCancelada);
+        return Xml("sucesso:abc");
+    };
+    TfrmSMS& f = Preparada();
+    f.acEnviaSMSExecute();
+    EXPECT_TRUE(abortado);
+    EXPECT_EQ(pedidos, 2);
+    EXPECT_EQ(sms->count("/sendmessage"), 0);
+    EXPECT_EQ(f.tbEnvio.recordCount(), 0u);
+    EXPECT_EQ(f.gridResumo[0], "Cancelado");
+}
+
+TEST_F(ReminderRun, CancelInTheProgressDialogLetsASendOnTheWireFinishAndTheLogSaysSo) {
+    rows.clear();
+    for (int i = 0; i < 20; ++i)
+        rows.push_back(Row("DRJOAO", "10:" + std::to_string(10 + i), "Paciente " + std::to_string(i),
+                           "98765-43" + std::to_string(10 + i), "", 100 + i));
+    TfrmSMS& g = Preparada();
+    std::atomic<bool> abortedOnTheWire{false};
+    gatewayAnswer = [this, &abortedOnTheWire](const std::string& url) {
+        if (url.find("/sendmessage") != std::string::npos && ++sent == 3) {
+            ui.cancelar = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            abortedOnTheWire = CancelRequested();
+        }
+        return Xml(url.find("/balance") != std::string::npos ? "480" : "sucesso");
+    };
+    g.acEnviaSMSExecute();
+    EXPECT_FALSE(abortedOnTheWire);
+    EXPECT_EQ(sms->count("/sendmessage"), 3);
+    EXPECT_EQ(Coluna(g.tbEnvio, "Sucesso"), (std::vector<std::string>{"S", "S", "S"}));
+    g.tbEnvio.moveTo(3);
+    EXPECT_NE(g.tbEnvio.fieldByName("StatusEnvio").asString().find("cancelado durante o envio"),
+              std::string::npos);
+    EXPECT_EQ(g.gridResumo, (std::array<std::string, 3>{"Cancelado", "0 erros", "3 enviadas"}));
 }
 
 TEST_F(ReminderRun, FailingShortenerSendsTheFullLinkAndAFailingBalanceNeverEndsTheRun) {

@@ -3,6 +3,7 @@
 #include "core/Cp1252.h"
 #include "core/DateTime.h"
 #include "core/FileIo.h"
+#include "core/PendingWork.h"
 #include "data/Table.h"
 #include "remote/Arquivo.h"
 #include "remote/LoginState.h"
@@ -10,23 +11,34 @@
 #include "support/FakeRelay.h"
 #include "support/ScriptedUi.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace orvalis::testing {
 
-// A Ui whose "let pending messages run" can act as the user would between two rows of a run.
+// A Ui whose "let pending messages run" can act as the user would between two rows of a run, and who
+// presses Cancelar in the progress dialog once a request under way sets `cancelar`.
 class RunUi : public ScriptedUi {
 public:
     void processEvents() override {
         ScriptedUi::processEvents();
         if (onEvents) onEvents();
     }
+    void await(PendingWork& work) override {
+        while (!work.done()) {
+            if (cancelar.exchange(false)) work.cancel();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     std::function<void()> onEvents;
+    std::atomic<bool> cancelar{false};
 };
 
 // Office AB1234 for the SMS window: a relay in memory answering the agenda list and the appointments

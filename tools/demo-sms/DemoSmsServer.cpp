@@ -47,9 +47,12 @@ DemoSmsServer::DemoSmsServer(SmsGateway& gateway, const SmsServerOptions& option
     for (httplib::Server* server : {secure_.get(), links_.get()}) {
         if (!server) continue;
         server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-        server->set_keep_alive_max_count(1); // the client closes after each request anyway
+        // A client keeps its connection for the requests of a whole run.
+        server->set_keep_alive_max_count(100000);
         server->set_tcp_nodelay(true);
-        server->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        server->Get(".*", [this, secure = server == secure_.get()](const httplib::Request& request,
+                                                                   httplib::Response& response) {
+            if (secure) countConnection(request.remote_port);
             SmsAnswer answer = gateway_.handle(request.target);
             if (answer.delay.count() > 0) gateway_.pause(answer.delay);
             response.status = answer.status;
@@ -69,6 +72,16 @@ DemoSmsServer::DemoSmsServer(SmsGateway& gateway, const SmsServerOptions& option
     }
     port_ = Bind(*secure_, bind_, options.port);
     if (links_) linksPort_ = Bind(*links_, bind_, options.linksPort);
+}
+
+void DemoSmsServer::countConnection(int remotePort) {
+    const std::lock_guard lock(mutex_);
+    connectionPorts_.insert(remotePort);
+}
+
+std::size_t DemoSmsServer::secureConnections() const {
+    const std::lock_guard lock(mutex_);
+    return connectionPorts_.size();
 }
 
 DemoSmsServer::~DemoSmsServer() {

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -40,8 +42,14 @@ public:
     void run();
     void stop();
     bool running() const;
+    // The HTTPS connections clients have made so far (told apart by their port on loopback).
+    std::size_t secureConnections() const;
 
 private:
+    void countConnection(int remotePort);
+
+    mutable std::mutex mutex_;
+    std::set<int> connectionPorts_;
     SmsGateway& gateway_;
     std::unique_ptr<httplib::Server> secure_;
     std::unique_ptr<httplib::Server> links_;

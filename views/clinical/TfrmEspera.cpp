@@ -49,8 +49,15 @@ std::optional<ClasseResultado> TfrmEspera::Chamar(const std::function<ClasseResu
 }
 
 void TfrmEspera::FormCreate() {
-    LerListas();
     const LoginState& login = dm_.login();
+    const std::string pwd(TdmArquivo::kPWD);
+    const std::string origem(TdmArquivo::kOrigem);
+    // The waiting patients do not depend on the lists' names: both go out together.
+    const auto antecipadas = dm_.Antecipar(
+        {dm_.servicos().PrepararListasEsperaUsuario(login.NS, login.Usuario, pwd, origem, 0,
+                                                    dm_.taskExpiry()),
+         dm_.servicos().PrepararListaEspera(login.NS, login.Usuario, pwd, origem, "", 1, dm_.taskExpiry())});
+    LerListas();
     if (login.Medico)
         cmMedico.selectText(login.Usuario);
     else

@@ -127,16 +127,24 @@ void TfrmPaciente::btnBuscarPacienteClick() {
 
 void TfrmPaciente::MostrarPaciente(int codPaciente) {
     const std::string codigo = std::to_string(codPaciente);
+    const std::string sqlPaciente =
+        "Select Paciente.*,Convenio.NomeConvenio from paciente left outer join "
+        "convenio on paciente.codconvenio=convenio.codconvenio where CodPaciente=" +
+        codigo;
+    const std::string sqlGuia = "Select * from guia where CodPaciente=" + codigo;
+    // The photo goes out with the record on the chance that there is one; an answer not read is dropped.
+    const LoginState& login = dm_.login();
+    const auto antecipadas =
+        dm_.Antecipar({dm_.PrepararComando("SQL", sqlPaciente), dm_.PrepararComando("SQL", sqlGuia),
+                       dm_.servicos().PrepararImagemPrincipalFichaPaciente(
+                           login.NS, login.Usuario, std::string(TdmArquivo::kPWD),
+                           std::string(TdmArquivo::kOrigem), codPaciente, 0, 90, 1, dm_.taskExpiry())});
     // An empty answer is treated as a failed one: an empty record would otherwise be shown as a patient.
-    if (!Carregar("Select Paciente.*,Convenio.NomeConvenio from paciente left outer join convenio on "
-                  "paciente.codconvenio=convenio.codconvenio where CodPaciente=" +
-                      codigo,
-                  novoPaciente_, false) ||
-        novoPaciente_.isEmpty()) {
+    if (!Carregar(sqlPaciente, novoPaciente_, false) || novoPaciente_.isEmpty()) {
         ui_.showMessage("Paciente n\xE3o localizado.");
         return;
     }
-    if (!Carregar("Select * from guia where CodPaciente=" + codigo, novaGuia_, false)) {
+    if (!Carregar(sqlGuia, novaGuia_, false)) {
         ui_.showMessage("Registro guia n\xE3o localizado");
         return;
     }

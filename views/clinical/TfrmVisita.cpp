@@ -39,8 +39,10 @@ TfrmVisita::TfrmVisita(TdmArquivo& dm, Ui& ui, PatientWindowHost& pacientes)
 }
 
 void TfrmVisita::FormCreate() {
-    if (dm_.LoadResultTable("SQL", "Select CodConvenio,NomeConvenio from Convenio", "", &tbConvenio, false,
-                            true)) {
+    static constexpr const char* kConvenios = "Select CodConvenio,NomeConvenio from Convenio";
+    // The day's visits do not depend on the health plans: both go out together.
+    const auto antecipadas = dm_.AnteciparComandos({{"SQL", kConvenios}, {"SQL", ConsultaDoDia()}});
+    if (dm_.LoadResultTable("SQL", kConvenios, "", &tbConvenio, false, true)) {
         cmConvenio.items = {kTodos};
         for (tbConvenio.first(); !tbConvenio.eof(); tbConvenio.next())
             cmConvenio.items.push_back(tbConvenio.fieldByName("NomeConvenio").asString());
@@ -75,14 +77,16 @@ void TfrmVisita::PreencherMedicos() {
     }
 }
 
+std::string TfrmVisita::ConsultaDoDia() const {
+    return "Select DataConsulta,CodPaciente,CodMedico,TipoConsulta,DeveGuia,Atendente,Paciente.Nome,"
+           "Convenio.NomeConvenio from Consulta left outer join paciente on "
+           "consulta.codpaciente=paciente.codpaciente left outer join convenio on "
+           "consulta.convenio=convenio.codconvenio where dataconsulta=" +
+           SqlLiteral(FormatDateTime("dd/mm/yyyy", cmData));
+}
+
 void TfrmVisita::acAtualizarExecute() {
-    const std::string sql =
-        "Select DataConsulta,CodPaciente,CodMedico,TipoConsulta,DeveGuia,Atendente,Paciente.Nome,"
-        "Convenio.NomeConvenio from Consulta left outer join paciente on "
-        "consulta.codpaciente=paciente.codpaciente left outer join convenio on "
-        "consulta.convenio=convenio.codconvenio where dataconsulta=" +
-        SqlLiteral(FormatDateTime("dd/mm/yyyy", cmData));
-    if (!dm_.LoadResultTable("SQL", sql, "", &tbVisita, false, true)) {
+    if (!dm_.LoadResultTable("SQL", ConsultaDoDia(), "", &tbVisita, false, true)) {
         // The date box already shows the new day: the old day's visits must not stand under it.
         tbVisita.emptyTable();
         statQuantidade = kQuantidade;

@@ -64,6 +64,8 @@ public:
     void tbVisitaCalcFields(Table& table);
 
 private:
+    // The query of the visits of the day in cmData.
+    std::string ConsultaDoDia() const;
     void PreencherMedicos();
     void AplicarFiltros();
     void MudarData(DateTime day);

@@ -166,11 +166,17 @@ void TfrmFinanceiro::FormCreate() {
         cmMedico.items = {login.Usuario};
     }
     cmMedico.itemIndex = 0;
-    dm_.LoadResultTable("SQL", "Select * from PlanoContas", "", &tbConta, false, true);
-    dm_.LoadResultTable("SQL", "Select * from ContaBanco", "", &tbContaBanco, true, true);
-    MontarArvore();
-    MontarBancos();
-    CarregarLancamentos();
+    {
+        // The month's entries depend on the chosen doctor and dates only: all three go out together.
+        const auto antecipadas = dm_.AnteciparComandos({{"SQL", "Select * from PlanoContas"},
+                                                        {"SQL", "Select * from ContaBanco"},
+                                                        {"SQL", ConsultaLancamentos()}});
+        dm_.LoadResultTable("SQL", "Select * from PlanoContas", "", &tbConta, false, true);
+        dm_.LoadResultTable("SQL", "Select * from ContaBanco", "", &tbContaBanco, true, true);
+        MontarArvore();
+        MontarBancos();
+        CarregarLancamentos();
+    }
     tabMeses = -1;
     PageVisao = 0;
     CalcularAviso();
@@ -244,11 +250,15 @@ void TfrmFinanceiro::MontarBancos() {
     cmBancoExtrato.itemIndex = 0;
 }
 
+std::string TfrmFinanceiro::ConsultaLancamentos() const {
+    return std::string(kSelectLancamento) + CodigoMedicoSql() +
+           " and TipoLancamento=" + SqlLiteral(TabTipoConta == 1 ? "R" : "P") +
+           " and dtvencimento >= " + SqlLiteral(FormatDateTime("dd/mm/yyyy", DataInicio)) +
+           " and dtvencimento <= " + SqlLiteral(FormatDateTime("dd/mm/yyyy", DataFim));
+}
+
 void TfrmFinanceiro::CarregarLancamentos() {
-    const std::string sql = std::string(kSelectLancamento) + CodigoMedicoSql() +
-                            " and TipoLancamento=" + SqlLiteral(TabTipoConta == 1 ? "R" : "P") +
-                            " and dtvencimento >= " + SqlLiteral(FormatDateTime("dd/mm/yyyy", DataInicio)) +
-                            " and dtvencimento <= " + SqlLiteral(FormatDateTime("dd/mm/yyyy", DataFim));
+    const std::string sql = ConsultaLancamentos();
     tbLancamento.emptyTable();
     dm_.LoadResultTable("SQL", sql, "", &tbLancamento, false, true);
     Refiltrar();

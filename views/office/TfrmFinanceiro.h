@@ -151,6 +151,8 @@ private:
     void CarregarExtrato();
     void FiltrarExtrato();
     std::string CodigoMedicoSql() const;
+    // The query of the entries of the chosen doctor, kind and dates.
+    std::string ConsultaLancamentos() const;
     std::string UsuarioDoMedico(std::int64_t codMedico) const;
     DateTime Hoje() const;
 

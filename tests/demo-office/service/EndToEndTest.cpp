@@ -151,6 +151,38 @@ TEST_F(EndToEnd, ReferenceTablesLoadAfterLogin) {
     EXPECT_EQ(value(dm_.tbUsuario, "Nome"), "Ana Souza");
 }
 
+// The relay answers each call on its own request, so many calls of one user in flight at once each
+// get the answer to their own query.
+TEST_F(EndToEnd, ManyCallsInFlightFromOneUserEachGetTheAnswerToTheirOwnQuery) {
+    ASSERT_TRUE(logIn("CLINICA", "ana", "ana123"));
+    Table* lista = query("Select CodPaciente,Nome from Paciente");
+    ASSERT_TRUE(lista);
+    ASSERT_GE(lista->recordCount(), 2u);
+    std::vector<std::pair<std::string, std::string>> pacientes; // code, name
+    for (lista->first(); !lista->eof(); lista->next())
+        pacientes.emplace_back(lista->fieldByName("CodPaciente").asString(),
+                               lista->fieldByName("Nome").asString());
+
+    soap().setCallsInFlight(ServicosSoap::kMaxCallsInFlight);
+    std::vector<std::pair<std::string, std::string>> comandos;
+    for (std::size_t i = 0; i < 24; ++i)
+        comandos.emplace_back(
+            "SQL", std::string(i % 2 ? "Select CodPaciente,Nome,AnoNascimento" : "Select CodPaciente,Nome") +
+                       " from Paciente where CodPaciente=" + pacientes[i % pacientes.size()].first);
+    const auto antecipadas = dm_.AnteciparComandos(comandos);
+    for (std::size_t i = comandos.size(); i-- > 0;) {
+        SCOPED_TRACE(comandos[i].second);
+        Table* answer = dm_.LoadResultTable("SQL", comandos[i].second, "", nullptr, true, true);
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(answer->recordCount(), 1u);
+        answer->first();
+        EXPECT_EQ(answer->fieldByName("CodPaciente").asString(), pacientes[i % pacientes.size()].first);
+        EXPECT_EQ(answer->fieldByName("Nome").asString(), pacientes[i % pacientes.size()].second);
+        EXPECT_EQ(answer->findField("AnoNascimento") != nullptr, i % 2 == 1);
+    }
+    EXPECT_TRUE(ui_.messages.empty());
+}
+
 TEST_F(EndToEnd, ListsCarryAFirstLineThenOneNamePerLine) {
     ASSERT_TRUE(logIn("RESTRITA", "ana", "ana123"));
     EXPECT_EQ(soap()
