@@ -70,6 +70,7 @@ Field& Table::addField(FieldDef def) {
     f->column().reserve(physicalRows_);
     for (std::uint32_t r = 0; r < physicalRows_; ++r)
         f->column().appendNull();
+    fieldIndex_.emplace(UpperCase1252(f->name()), fields_.size());
     fields_.push_back(std::move(f));
     nextAutoInc_.push_back(1);
     invalidateData();
@@ -88,6 +89,7 @@ Field& Table::addField(std::string name, FieldType type, int size, std::string l
 void Table::clearFields() {
     close();
     fields_.clear();
+    fieldIndex_.clear();
     nextAutoInc_.clear();
     indexDefs_.clear();
     indexName_.clear();
@@ -98,9 +100,15 @@ void Table::clearFields() {
 }
 
 Field* Table::findField(std::string_view name) {
-    for (auto& f : fields_)
-        if (SameText1252(f->name(), name)) return f.get();
-    return nullptr;
+    // A few fields are found faster by a look at each than by an upper-cased copy of the name.
+    constexpr std::size_t kScannedFields = 16;
+    if (fields_.size() <= kScannedFields) {
+        for (auto& f : fields_)
+            if (SameText1252(f->name(), name)) return f.get();
+        return nullptr;
+    }
+    const auto found = fieldIndex_.find(UpperCase1252(name));
+    return found == fieldIndex_.end() ? nullptr : fields_[found->second].get();
 }
 
 const Field* Table::findField(std::string_view name) const {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace orvalis {
@@ -183,6 +184,9 @@ private:
 
     std::string name_;
     std::vector<std::unique_ptr<Field>> fields_;
+    // Each field's position by its upper-cased name: a result header of many columns looks its
+    // fields up once per column.
+    std::unordered_map<std::string, std::size_t> fieldIndex_;
     std::vector<IndexDef> indexDefs_;
     std::string indexName_;
     std::string indexFieldNames_;

@@ -103,6 +103,9 @@ std::string CurlFailureMessage(CURL* easy, const CurlFailure& failure) {
         return "Mem\xF3ria insuficiente para a resposta do servidor";
     case CURLE_WRITE_ERROR:
         if (failure.outOfMemory) return "Mem\xF3ria insuficiente para a resposta do servidor";
+        if (failure.answerLimit > 0)
+            return "Resposta do servidor maior que o limite de " + std::to_string(failure.answerLimit >> 20) +
+                   " MB (chave LimiteRespostaMB da se\xE7\xE3o Servidor de Orvalis.ini)";
         break;
     default:
         break;

@@ -46,10 +46,10 @@ ServicosSoap::ServicosSoap(RelayEndpoint endpoint, std::unique_ptr<HttpTransport
 std::string ServicosSoap::call(std::string_view operation, std::span<const SoapParam> params,
                                int taskExpiry) {
     const std::string request = BuildSoapRequest(endpoint_.ns, operation, params);
-    const std::chrono::seconds total =
+    const std::chrono::seconds firstByte =
         std::max(std::chrono::seconds(std::max(taskExpiry, 0)) + limits_.margin, std::chrono::seconds(1));
     HttpResponse response = transport_->post(endpoint_.url, endpoint_.ns + std::string(operation), request,
-                                             limits_.connect, total);
+                                             limits_.connect, firstByte);
     if (response.status == 200) return std::move(response.body);
     if (std::optional<std::string> fault = SoapFaultText(std::move(response.body)))
         throw RemoteError(std::move(*fault));

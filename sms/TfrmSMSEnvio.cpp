@@ -374,7 +374,8 @@ void TfrmSMS::FinalizarEnvio() {
 
 void TfrmSMS::GravarLog() {
     try {
-        SaveCsvTableFile(tbEnvio, CaminhoLog());
+        // Patients, phones and appointments: for the owner alone.
+        SaveCsvTableFile(tbEnvio, CaminhoLog(), true);
     } catch (const std::exception& failure) {
         ui_.showMessage("Erro ao gravar " + std::string(kArquivoLog) + ": " + failure.what(),
                         Ui::MessageKind::Error);
