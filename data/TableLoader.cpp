@@ -29,8 +29,8 @@ TableLoader::TableLoader(Table& table, std::size_t expectedRows)
         Field& f = table.field(i);
         const StorageKind kind = f.column().kind();
         targets_.push_back({&f.column(), kind, f.type(), f.isCalculated(),
-                            kind == StorageKind::Text && !f.isCalculated(),
-                            TextSizeLimit(f.type(), f.size()), f.column().textBytes()});
+                            kind == StorageKind::Text && !f.isCalculated(), TextSizeLimit(f.type(), f.size()),
+                            f.column().textBytes()});
         f.column().reserve(RoomFor(f.column().rows() + expectedRows, f.column().rowCapacity()));
     }
     if (!targets_.empty()) firstRow_ = targets_.front().column->rows();

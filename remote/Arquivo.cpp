@@ -123,8 +123,8 @@ bool TdmArquivo::CarregarTabelas(int tipoCliente) {
     if (tipoCliente == 2) {
         std::optional<ClasseResultado> result;
         try {
-            result = servicos_->ConsumidorGeralObterDetalheUsuario(login_.NS, login_.Usuario, std::string(kPWD),
-                                                                   std::string(kOrigem), 1, taskExpiry_);
+            result = servicos_->ConsumidorGeralObterDetalheUsuario(
+                login_.NS, login_.Usuario, std::string(kPWD), std::string(kOrigem), 1, taskExpiry_);
         } catch (const RemoteError& e) {
             // Shown like any other remote failure; the login goes on with the users it had.
             ui_.showMessage("Erro ao acessar servidor: " + std::string(e.what()), Ui::MessageKind::Error);

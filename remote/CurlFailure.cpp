@@ -1,6 +1,7 @@
 #include "remote/CurlFailure.h"
 
 #include "core/Cp1252.h"
+#include "core/SystemErrorText.h"
 
 #include <algorithm>
 #include <memory>
@@ -59,7 +60,8 @@ std::string CurlFailureMessage(CURL* easy, const CurlFailure& failure) {
         curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
         const std::string reason =
             osError != 0
-                ? " (" + Utf8ToCp1252(std::system_category().message(static_cast<int>(osError))) + ")"
+                ? " (" + SystemErrorText(std::error_code(static_cast<int>(osError), std::system_category())) +
+                      ")"
                 : Detail(failure);
         return "N\xE3o foi poss\xEDvel conectar a " + HostAndPort(url, true) + reason;
     }

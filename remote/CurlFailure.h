@@ -14,7 +14,7 @@ struct CurlFailure {
     std::string url;
     std::chrono::milliseconds connectTimeout{0};
     std::chrono::milliseconds totalTimeout{0};
-    bool outOfMemory = false; // the write callback gave up for want of memory
+    bool outOfMemory = false;    // the write callback gave up for want of memory
     std::size_t answerLimit = 0; // set when the answer grew beyond this many bytes
 };
 

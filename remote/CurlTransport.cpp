@@ -141,8 +141,7 @@ private:
                 curl_off_t length = -1;
                 curl_easy_getinfo(transport.easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
                 // Room for the announced body at once, within the cap: a server may announce anything.
-                if (length > 0)
-                    transport.received_.reserve(std::min(static_cast<std::size_t>(length), cap));
+                if (length > 0) transport.received_.reserve(std::min(static_cast<std::size_t>(length), cap));
             }
             transport.received_.append(data, bytes);
         } catch (...) { // no exception may cross libcurl
@@ -154,15 +153,14 @@ private:
 
     [[noreturn]] void ThrowFailure(CURLcode code, const std::string& url,
                                    std::chrono::milliseconds connectTimeout) const {
-        throw RemoteError(CurlFailureMessage(easy_.get(), {.code = code,
-                                                           .errorBuffer = error_.data(),
-                                                           .url = url,
-                                                           .connectTimeout = connectTimeout,
-                                                           .totalTimeout = expired_.count() > 0
-                                                                               ? expired_
-                                                                               : connectTimeout,
-                                                           .outOfMemory = outOfMemory_,
-                                                           .answerLimit = tooLarge_ ? limits_.maxAnswerBytes : 0}));
+        throw RemoteError(
+            CurlFailureMessage(easy_.get(), {.code = code,
+                                             .errorBuffer = error_.data(),
+                                             .url = url,
+                                             .connectTimeout = connectTimeout,
+                                             .totalTimeout = expired_.count() > 0 ? expired_ : connectTimeout,
+                                             .outOfMemory = outOfMemory_,
+                                             .answerLimit = tooLarge_ ? limits_.maxAnswerBytes : 0}));
     }
 
     TransportLimits limits_;

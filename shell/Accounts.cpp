@@ -55,8 +55,10 @@ void LoadAccounts(Table& tbConta, const std::string& folder) {
     const std::string problem = ReadAccounts(tbConta, path);
     if (problem.empty()) return;
     EmptyWithFields(tbConta, defs);
-    throw AccountsFileError("O arquivo de contas " + path + " est\xE1 danificado e n\xE3o foi lido: " + problem +
-                            "\nO programa come\xE7" "a sem contas salvas; antes de gravar novas contas, o "
+    throw AccountsFileError("O arquivo de contas " + path +
+                            " est\xE1 danificado e n\xE3o foi lido: " + problem +
+                            "\nO programa come\xE7"
+                            "a sem contas salvas; antes de gravar novas contas, o "
                             "arquivo danificado ser\xE1 guardado em " +
                             DamagedAccountsCopy(folder) + ".");
 }

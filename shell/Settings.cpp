@@ -146,4 +146,10 @@ RelayEndpoint ReadRelayEndpoint(const std::string& path) {
     return endpoint;
 }
 
+std::size_t ReadAnswerLimit(const std::string& path) {
+    constexpr int kDefaultMegabytes = 1024;
+    const int megabytes = ReadSetting(path, "Servidor", "LimiteRespostaMB", kDefaultMegabytes);
+    return static_cast<std::size_t>(megabytes > 0 ? megabytes : kDefaultMegabytes) << 20;
+}
+
 } // namespace orvalis

@@ -118,7 +118,8 @@ void MeasureWideHeader() {
             best = std::min(best, Seconds(Clock::now() - start));
         }
         perColumn[k] = best / static_cast<double>(counts[k]);
-        std::printf("header of %zu columns: %.3f s (%.2f us per column)\n", counts[k], best, perColumn[k] * 1e6);
+        std::printf("header of %zu columns: %.3f s (%.2f us per column)\n", counts[k], best,
+                    perColumn[k] * 1e6);
     }
     std::printf("RESULT name=wide-header columns=100000 per_column_ratio_100k_vs_10k=%.2f\n",
                 perColumn[1] / perColumn[0]);

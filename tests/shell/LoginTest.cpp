@@ -42,8 +42,8 @@ public:
 
 // A refused answer, like the office's, grants no agendas.
 std::string LoginAnswer(int status, int tipoCliente = 1, const std::string& msg = "") {
-    return "<NS>AB123</NS><TipoCliente>" + std::to_string(tipoCliente) +
-           "</TipoCliente><TipoTarvik>" + (status == 0 ? "1" : "0") + "</TipoTarvik>" + "<StatusRetorno>" + std::to_string(status) +
+    return "<NS>AB123</NS><TipoCliente>" + std::to_string(tipoCliente) + "</TipoCliente><TipoTarvik>" +
+           (status == 0 ? "1" : "0") + "</TipoTarvik>" + "<StatusRetorno>" + std::to_string(status) +
            "</StatusRetorno><MsgRetorno>" + msg + "</MsgRetorno>";
 }
 

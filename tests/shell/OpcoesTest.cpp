@@ -153,7 +153,7 @@ TEST_F(Opcoes, ADamagedAccountsFileIsReportedAndKeptBeforeTheFirstSave) {
         std::string problem;
     };
     const std::vector<Case> cases = {
-        {"cut inside the definitions", good.substr(0, good.find("Senha=")),
+        {"cut inside the definitions", good.substr(0, good.find("\"Senha=")),
          "CSV file ends inside its table definition."},
         {"letters in Codigo", replaced("\r\n,\"AB123\"", "\r\n\"abc\",\"AB123\""), "abc"},
         {"unknown field type", replaced("Codigo=Integer", "Codigo=Inteiro"),
@@ -170,8 +170,9 @@ TEST_F(Opcoes, ADamagedAccountsFileIsReportedAndKeptBeforeTheFirstSave) {
             WriteFileAtomically(folder + "Contas.inf", c.content);
         ScriptedUi caseUi;
         LoginState caseLogin;
-        TdmArquivo caseDm(caseUi, caseLogin,
-                          std::make_unique<ServicosSoap>(RelayEndpoint{}, std::make_unique<testing::FakeRelay>()));
+        TdmArquivo caseDm(
+            caseUi, caseLogin,
+            std::make_unique<ServicosSoap>(RelayEndpoint{}, std::make_unique<testing::FakeRelay>()));
         TdlgOpcoes dialog(caseDm.tbConta, caseUi, folder);
         dialog.CarregarOpcoes();
 

@@ -20,7 +20,7 @@ public:
         std::string resultado{};          // Windows-1252
         std::string resultadoByteArray{}; // raw bytes
         bool transportFailure = false;
-        long httpStatus = 200; // another status answers with an empty body
+        long httpStatus = 200;   // another status answers with an empty body
         std::string resultXml{}; // when set, the whole content of the result record (e.g. a login answer)
     };
     struct Request {

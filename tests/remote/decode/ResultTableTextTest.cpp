@@ -197,7 +197,7 @@ TEST(DecodeResultTable, AHeaderOfAHundredThousandColumnsFindsEachFieldByName) {
     rebuilt.first();
     EXPECT_EQ(rebuilt.fieldByName("coluna99999").asString(), "99999");
     EXPECT_EQ(rebuilt.fieldByName("Coluna7").type(), FieldType::String); // the first definition holds
-    EXPECT_EQ(rebuilt.fieldByName("Coluna7").asString(), "sete");         // and takes the later value
+    EXPECT_EQ(rebuilt.fieldByName("Coluna7").asString(), "sete");        // and takes the later value
     EXPECT_EQ(rebuilt.findField("Coluna100000"), nullptr);
     EXPECT_EQ(rebuilt.fieldByName("\xE1REA").asString(), "\xE1rea");
 }

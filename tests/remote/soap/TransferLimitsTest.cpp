@@ -34,9 +34,10 @@ MisbehavingServer::Behaviour Stream(int pieces, std::chrono::milliseconds gap, i
         const std::size_t piece = kLongAnswer.size() / static_cast<std::size_t>(pieces) + 1;
         for (int k = 0; k < pieces && !server.stopping(); ++k) {
             std::this_thread::sleep_for(gap);
-            MisbehavingServer::Send(connection, std::string_view(kLongAnswer).substr(
-                                                    std::min(kLongAnswer.size(), piece * static_cast<std::size_t>(k)),
-                                                    piece));
+            MisbehavingServer::Send(
+                connection,
+                std::string_view(kLongAnswer)
+                    .substr(std::min(kLongAnswer.size(), piece * static_cast<std::size_t>(k)), piece));
             while (k == stallAfter && !server.stopping())
                 std::this_thread::sleep_for(20ms);
         }
@@ -64,8 +65,8 @@ TEST(TransferLimits, AnAnswerThatStopsEndsTheCallWithTheTimeOutMessage) {
     MisbehavingServer server(Stream(12, 100ms, 2));
     ServicosSoap servicos = Servicos(server.url("/tarvik/servicos.asmx"));
     try {
-        servicos.ConsumidorEnviarTarefaAguardarRetorno("AB123", "JOAO", "9617", "Windows", "SQL", "select 1", "",
-                                                       0, 1);
+        servicos.ConsumidorEnviarTarefaAguardarRetorno("AB123", "JOAO", "9617", "Windows", "SQL", "select 1",
+                                                       "", 0, 1);
         ADD_FAILURE() << "a stalled answer was taken";
     } catch (const RemoteError& e) {
         EXPECT_STREQ(e.what(), "Tempo esgotado aguardando o servidor (1s)");
@@ -109,17 +110,20 @@ TEST(TransferLimits, ACompressedAnswerIsRefusedOnceItDecodesPastTheCap) {
     MisbehavingServer server([&bomb](MisbehavingServer&, int connection) {
         MisbehavingServer::Send(connection, "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: "
                                             "gzip\r\nContent-Length: " +
-                                                std::to_string(bomb.size()) + "\r\nConnection: close\r\n\r\n");
+                                                std::to_string(bomb.size()) +
+                                                "\r\nConnection: close\r\n\r\n");
         MisbehavingServer::Send(connection, bomb);
     });
-    const std::unique_ptr<HttpTransport> transport = MakeCurlTransport({.maxAnswerBytes = std::size_t{8} << 20});
+    const std::unique_ptr<HttpTransport> transport =
+        MakeCurlTransport({.maxAnswerBytes = std::size_t{8} << 20});
     const long before = PeakResidentKilobytes();
     try {
         transport->post(server.url("/tarvik/servicos.asmx"), kServiceNs + kOperation, "<x/>", 5s, 5s);
         ADD_FAILURE() << "the whole answer was taken";
     } catch (const RemoteError& e) {
-        EXPECT_EQ(std::string(e.what()), "Resposta do servidor maior que o limite de 8 MB (chave LimiteRespostaMB "
-                                         "da se\xE7\xE3o Servidor de Orvalis.ini)");
+        EXPECT_EQ(std::string(e.what()),
+                  "Resposta do servidor maior que o limite de 8 MB (chave LimiteRespostaMB "
+                  "da se\xE7\xE3o Servidor de Orvalis.ini)");
     }
     EXPECT_LT(PeakResidentKilobytes() - before, 64 * 1024) << "kilobytes more at the peak";
 }
