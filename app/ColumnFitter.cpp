@@ -68,7 +68,9 @@ void ColumnFitter::refit() {
             continue;
         }
         widths[i] = std::max(least_[i], header->sectionSizeHint(c)); // the title whole, always
-        wanted[i] = std::max(widths[i], std::min(grid_->sizeHintForColumn(c), std::max(cap, least_[i])));
+        wanted[i] =
+            std::max(widths[i], std::min(static_cast<const QAbstractItemView*>(grid_)->sizeHintForColumn(c),
+                                         std::max(cap, least_[i])));
         used += widths[i];
     }
     // Room left for the values, column by column, the elastic column last.

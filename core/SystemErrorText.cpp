@@ -18,7 +18,7 @@ const char* Portuguese(int generic) {
         {std::errc::is_a_directory, "\xC9 uma pasta"},
         {std::errc::not_a_directory, "N\xE3o \xE9 uma pasta"},
         {std::errc::read_only_file_system, "Sistema de arquivos somente para leitura"},
-        {std::errc::io_error, "Erro de entrada e sa\xEDda no dispositivo"},
+        {std::errc::io_error, "Erro de entrada e sa\xED" "da no dispositivo"},
         {std::errc::file_exists, "O arquivo j\xE1 existe"},
         {std::errc::too_many_files_open, "Arquivos abertos demais"},
         {std::errc::too_many_files_open_in_system, "Arquivos abertos demais no sistema"},

@@ -129,8 +129,6 @@ TEST_F(Opcoes, AFailedWriteIsShownAndKeepsTheDialogAsItWas) {
     EXPECT_EQ(dialog.Opcao("Chave"), "abc");
 }
 
-} // namespace
-} // namespace orvalis
 
 // A damaged accounts file must not stop the start: its problem is shown, the program starts with no
 // accounts, and the first save keeps the damaged file beside the new one.
@@ -199,3 +197,6 @@ TEST_F(Opcoes, ADamagedAccountsFileIsReportedAndKeptBeforeTheFirstSave) {
         EXPECT_EQ(reread.fieldByName("Descricao").asString(), "Cl\xEDnica");
     }
 }
+
+} // namespace
+} // namespace orvalis

@@ -376,9 +376,10 @@ TEST_F(OfficeGenerator, WaitingListArrivalsComeBeforeTheDemosTime) {
             EXPECT_EQ(db.Count("select count(*) from " + today + " and Hora >= '" + time + "'"), 0);
             EXPECT_EQ(db.Count("select count(*) from " + today + " and length(Hora) <> 5"), 0);
             // Spread over the hours before, not all just arrived.
-            if (minute > 60)
+            if (minute > 60) {
                 EXPECT_GT(db.Value("select max(Hora) from " + today),
                           db.Value("select min(Hora) from " + today));
+            }
         }
         fs::remove(path);
     }
