@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <iostream>
 #include <memory>
+#include <set>
 
 namespace orvalis {
 
@@ -55,8 +56,8 @@ private:
     }
 
     // A grid column narrower than its title shows the title cut at both ends; the tour test fails on
-    // this line too.
-    static void ReportTitlesCutOff(QWidget* widget) {
+    // this line too. Each column is told once, however many pictures show it.
+    void ReportTitlesCutOff(QWidget* widget) {
         for (const QTableView* grid : widget->findChildren<QTableView*>()) {
             const QHeaderView* header = grid->horizontalHeader();
             if (!grid->isVisible() || !header->isVisible()) continue;
@@ -64,6 +65,7 @@ private:
                 if (header->isSectionHidden(c) || header->sectionSize(c) >= header->sectionSizeHint(c))
                     continue;
                 const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+                if (!told_.insert(grid->objectName() + QChar('/') + title).second) continue;
                 std::cerr << "cut off: title \"" << title.toStdString() << "\" of "
                           << grid->objectName().toStdString() << " in " << WindowOf(grid).toStdString()
                           << " needs " << header->sectionSizeHint(c) << " px, has " << header->sectionSize(c)
@@ -79,6 +81,7 @@ private:
 
     QString folder_;
     int count_ = 0;
+    std::set<QString> told_;
 };
 
 // The patient window with a record open: a search by a misspelt name, then its first match.
