@@ -70,7 +70,7 @@ Field& Table::addField(FieldDef def) {
     f->column().reserve(physicalRows_);
     for (std::uint32_t r = 0; r < physicalRows_; ++r)
         f->column().appendNull();
-    fieldIndex_.emplace(UpperCase1252(f->name()), fields_.size());
+    fieldIndex_.emplace(f->name(), fields_.size());
     fields_.push_back(std::move(f));
     nextAutoInc_.push_back(1);
     invalidateData();
@@ -99,15 +99,22 @@ void Table::clearFields() {
     notifyReset();
 }
 
-Field* Table::findField(std::string_view name) {
-    // A few fields are found faster by a look at each than by an upper-cased copy of the name.
-    constexpr std::size_t kScannedFields = 16;
-    if (fields_.size() <= kScannedFields) {
-        for (auto& f : fields_)
-            if (SameText1252(f->name(), name)) return f.get();
-        return nullptr;
+std::size_t Table::FoldedNameHash::operator()(std::string_view name) const noexcept {
+    const auto& upper = UpperCaseTable1252();
+    std::size_t hash = 14695981039346656037ull; // FNV-1a over the upper-case bytes
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(upper[static_cast<unsigned char>(c)]);
+        hash *= 1099511628211ull;
     }
-    const auto found = fieldIndex_.find(UpperCase1252(name));
+    return hash;
+}
+
+bool Table::FoldedNameEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+    return SameText1252(a, b);
+}
+
+Field* Table::findField(std::string_view name) {
+    const auto found = fieldIndex_.find(name);
     return found == fieldIndex_.end() ? nullptr : fields_[found->second].get();
 }
 
