@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,8 @@ void MeasureFixedCost() {
 }
 
 // A header of many columns and one row: the cost per column at 100,000 columns against 10,000, which
-// stays near 1 while each column finds its field in constant time.
+// stays near 1 while each column finds its field in constant time. Processor time, so that a busy
+// machine does not count against it.
 void MeasureWideHeader() {
     double perColumn[2] = {0, 0};
     const std::size_t counts[2] = {10000, 100000};
@@ -113,12 +115,12 @@ void MeasureWideHeader() {
         double best = 1e30;
         for (int run = 0; run < 3; ++run) {
             Table table("wide");
-            const auto start = Clock::now();
+            const std::clock_t start = std::clock();
             DecodeResultTable(answer, table, {.rebuildFields = true, .emptyOnly = true});
-            best = std::min(best, Seconds(Clock::now() - start));
+            best = std::min(best, static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
         }
         perColumn[k] = best / static_cast<double>(counts[k]);
-        std::printf("header of %zu columns: %.3f s (%.2f us per column)\n", counts[k], best,
+        std::printf("header of %zu columns: %.3f s of processor time (%.2f us per column)\n", counts[k], best,
                     perColumn[k] * 1e6);
     }
     std::printf("RESULT name=wide-header columns=100000 per_column_ratio_100k_vs_10k=%.2f\n",
