@@ -1,6 +1,7 @@
 #include "app/AgendaView.h"
 
 #include "app/AgendaGridModel.h"
+#include "app/ColumnFitter.h"
 #include "app/QtDate.h"
 #include "app/QtText.h"
 
@@ -104,6 +105,8 @@ AgendaView::AgendaView(TdmArquivo& dm, Ui& ui, PatientWindowHost& paciente, QWid
     for (std::size_t c = 0; c < DaySlotGrid::kColumnWidths.size(); ++c)
         gridAgenda_->setColumnWidth(static_cast<int>(c), DaySlotGrid::kColumnWidths[c]);
     gridAgenda_->horizontalHeader()->setStretchLastSection(false);
+    // The widths above are the least; phones, types and attendants show whole, the patient takes the rest.
+    new ColumnFitter(gridAgenda_, DaySlotGrid::Paciente);
 
     auto* body = new QHBoxLayout;
     body->setSpacing(0);

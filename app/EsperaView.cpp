@@ -53,7 +53,7 @@ EsperaView::EsperaView(TdmArquivo& dm, Ui& ui, PatientWindowHost& pacientes, QWi
         columns.push_back({field, "", widths[i], centred ? Qt::AlignHCenter : Qt::Alignment{}});
     }
     model_ = new TableModel(logic_.tbEspera, columns, grid_);
-    ShowTable(grid_, model_);
+    ShowTable(grid_, model_, 6); // the patient's name takes the spare width
 
     connect(cmMedico_, &QComboBox::activated, this, [this](int index) {
         logic_.cmMedico.itemIndex = index;

@@ -44,7 +44,7 @@ OptionsDialog::OptionsDialog(TdlgOpcoes& logic, Table& tbConta, QWidget* parent)
                                 {"Usuario", "Usu\xE1rio", 8},
                                 {"Descricao", "Descri\xE7\xE3o", 40}},
                                grid);
-    ShowTable(grid, accounts_);
+    ShowTable(grid, accounts_, 2); // the account's name takes the spare width
     auto* nova = new QPushButton(QStringLiteral("Nova conta"), contas);
     auto* editar = new QPushButton(QStringLiteral("Editar"), contas);
     auto* excluir = new QPushButton(QStringLiteral("Excluir"), contas);

@@ -160,9 +160,8 @@ PacienteView::PacienteView(TdmArquivo& dm, Ui& ui, QWidget* parent) : QWidget(pa
         visitColumns.push_back({TfrmPaciente::kGridVisitaColumns[i], "", kVisitWidths[i]});
     visitas_ = new TableModel(logic_.tbVisita, visitColumns, gridVisita);
     ShowTable(gridVisita, visitas_);
-    // A visit opens again the patient chosen in the search list, as "Buscar paciente" does.
     connect(gridVisita, &QTableView::doubleClicked, this,
-            [this] { run([this] { logic_.btnBuscarPacienteClick(); }); });
+            [this] { run([this] { logic_.gridVisitaDblClick(); }); });
     (new QVBoxLayout(panelVisita_))->addWidget(gridVisita);
 
     panelHistorico_ = new HistoricoPanel(

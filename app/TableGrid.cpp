@@ -1,5 +1,6 @@
 #include "app/TableGrid.h"
 
+#include "app/ColumnFitter.h"
 #include "app/TableModel.h"
 #include "data/Table.h"
 
@@ -9,7 +10,7 @@
 
 namespace orvalis {
 
-void ShowTable(QTableView* grid, TableModel* model) {
+void ShowTable(QTableView* grid, TableModel* model, int elasticColumn) {
     grid->setModel(model);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -19,6 +20,7 @@ void ShowTable(QTableView* grid, TableModel* model) {
     const int charWidth = grid->fontMetrics().averageCharWidth();
     for (int c = 0; c < model->columnCount(); ++c)
         grid->setColumnWidth(c, model->columnWidth(c) * charWidth + 12);
+    new ColumnFitter(grid, elasticColumn);
 
     auto select = [grid, model](int row) {
         if (row >= 0 && row < model->rowCount()) grid->selectRow(row);

@@ -13,13 +13,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <iostream>
 #include <memory>
+#include <set>
 
 namespace orvalis {
 
@@ -37,6 +40,7 @@ public:
         else
             std::cerr << "could not save " << file.toStdString() << '\n';
         ReportWindowsCutOff(widget);
+        ReportTitlesCutOff(widget);
     }
 
 private:
@@ -51,8 +55,33 @@ private:
                       << area->viewport()->height() << '\n';
     }
 
+    // A grid column narrower than its title shows the title cut at both ends; the tour test fails on
+    // this line too. Each column is told once, however many pictures show it.
+    void ReportTitlesCutOff(QWidget* widget) {
+        for (const QTableView* grid : widget->findChildren<QTableView*>()) {
+            const QHeaderView* header = grid->horizontalHeader();
+            if (!grid->isVisible() || !header->isVisible()) continue;
+            for (int c = 0; c < header->count(); ++c) {
+                if (header->isSectionHidden(c) || header->sectionSize(c) >= header->sectionSizeHint(c))
+                    continue;
+                const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+                if (!told_.insert(grid->objectName() + QChar('/') + title).second) continue;
+                std::cerr << "cut off: title \"" << title.toStdString() << "\" of "
+                          << grid->objectName().toStdString() << " in " << WindowOf(grid).toStdString()
+                          << " needs " << header->sectionSizeHint(c) << " px, has " << header->sectionSize(c)
+                          << '\n';
+            }
+        }
+    }
+    static QString WindowOf(const QWidget* widget) {
+        for (const QWidget* w = widget; w; w = w->parentWidget())
+            if (const auto* sub = qobject_cast<const QMdiSubWindow*>(w)) return sub->windowTitle();
+        return widget->window()->windowTitle();
+    }
+
     QString folder_;
     int count_ = 0;
+    std::set<QString> told_;
 };
 
 // The patient window with a record open: a search by a misspelt name, then its first match.

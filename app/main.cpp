@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/MedicamentoView.h"
 #include "app/MensagemView.h"
+#include "app/OrvalisApplication.h"
 #include "app/PacienteView.h"
 #include "app/PatientWindowLink.h"
 #include "app/QtUi.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
                                   "DIR");
     parser.addOptions({dataDir, relay, tour});
     AnswerHelpOrVersion(parser, help, version, argc, argv);
-    QApplication app(argc, argv);
+    OrvalisApplication app(argc, argv);
     parser.process(app);
 
     const std::optional<std::string> dataFolder =
@@ -67,8 +68,11 @@ int main(int argc, char** argv) {
     if (parser.isSet(relay)) endpoint.url = parser.value(relay).toStdString();
 
     QtUi ui(!parser.isSet(tour));
+    app.setUi(&ui);
     LoginState login;
-    TdmArquivo dm(ui, login, std::make_unique<ServicosSoap>(endpoint));
+    const TransportLimits limits{.maxAnswerBytes = ReadAnswerLimit(SettingsPath(folder))};
+    TdmArquivo dm(ui, login,
+                  std::make_unique<ServicosSoap>(endpoint, [limits] { return MakeCurlTransport(limits); }));
     TdlgOpcoes opcoes(dm.tbConta, ui, folder);
     MainWindow window(opcoes, dm.tbConta);
     // The other views reach the patient window through the main window, which exists only later.

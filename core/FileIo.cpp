@@ -1,5 +1,7 @@
 #include "core/FileIo.h"
 
+#include "core/SystemErrorText.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +13,7 @@ namespace orvalis {
 namespace {
 
 [[noreturn]] void Fail(int err, const std::string& what) {
-    throw std::system_error(err, std::generic_category(), what);
+    throw std::system_error(err, PortugueseErrorCategory(), what);
 }
 
 class FdGuard {
@@ -43,7 +45,7 @@ mode_t CurrentUmask() {
 
 std::string ReadFileBytes(const std::string& path) {
     FdGuard fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) Fail(errno, "cannot open " + path);
+    if (fd.get() < 0) Fail(errno, "n\xE3o foi poss\xEDvel abrir " + path);
     std::string out;
     struct stat st {};
     if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
@@ -52,7 +54,7 @@ std::string ReadFileBytes(const std::string& path) {
         const ssize_t n = ::read(fd.get(), buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            Fail(errno, "cannot read " + path);
+            Fail(errno, "n\xE3o foi poss\xEDvel ler " + path);
         }
         if (n == 0) break;
         out.append(buf, static_cast<std::size_t>(n));
@@ -70,7 +72,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, bool o
 
     std::string temp = path + ".tmp-XXXXXX";
     FdGuard fd(::mkstemp(temp.data()));
-    if (fd.get() < 0) Fail(errno, "cannot write " + path);
+    if (fd.get() < 0) Fail(errno, "n\xE3o foi poss\xEDvel gravar " + path);
     auto failAndRemove = [&](int err, const std::string& what) {
         ::unlink(temp.c_str());
         Fail(err, what);
@@ -80,14 +82,18 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, bool o
         const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            failAndRemove(errno, "cannot write " + path);
+            failAndRemove(errno, "n\xE3o foi poss\xEDvel gravar " + path);
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fchmod(fd.get(), mode) != 0) failAndRemove(errno, "cannot set permissions of " + path);
-    if (::fsync(fd.get()) != 0) failAndRemove(errno, "cannot flush " + path);
-    if (::close(fd.release()) != 0) failAndRemove(errno, "cannot write " + path);
-    if (::rename(temp.c_str(), path.c_str()) != 0) failAndRemove(errno, "cannot replace " + path);
+    if (::fchmod(fd.get(), mode) != 0)
+        failAndRemove(errno, "n\xE3o foi poss\xEDvel ajustar as permiss\xF5"
+                             "es de " +
+                                 path);
+    if (::fsync(fd.get()) != 0) failAndRemove(errno, "n\xE3o foi poss\xEDvel gravar no disco " + path);
+    if (::close(fd.release()) != 0) failAndRemove(errno, "n\xE3o foi poss\xEDvel gravar " + path);
+    if (::rename(temp.c_str(), path.c_str()) != 0)
+        failAndRemove(errno, "n\xE3o foi poss\xEDvel substituir " + path);
 }
 
 } // namespace orvalis

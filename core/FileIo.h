@@ -5,8 +5,8 @@
 
 namespace orvalis {
 
-// Whole-file reads and crash-safe writes. Both throw std::system_error carrying the file system's
-// message and the path.
+// Whole-file reads and crash-safe writes. Both throw std::system_error carrying the path and the file
+// system's message, in Portuguese (Windows-1252).
 std::string ReadFileBytes(const std::string& path);
 // Writes to a temporary file beside the target, flushes it to disk and renames it over the target, so a
 // crash leaves either the old file or the new one, never half of one. With `ownerOnly` the file is

@@ -187,7 +187,8 @@ std::string ShortestDecimal(double value) {
 
 FieldValue ValueFromText(FieldType type, int size, std::string_view text) {
     const StorageKind kind = StorageOf(type);
-    if (kind == StorageKind::Text || kind == StorageKind::Binary)
+    // Only text fields keep an empty text; bytes with none are no value, like every other field.
+    if (kind == StorageKind::Text || (kind == StorageKind::Binary && !text.empty()))
         return FieldValue::Text(std::string(CutTextToField(type, size, text)));
     if (text.empty()) return FieldValue();
     switch (kind) {

@@ -70,6 +70,7 @@ Field& Table::addField(FieldDef def) {
     f->column().reserve(physicalRows_);
     for (std::uint32_t r = 0; r < physicalRows_; ++r)
         f->column().appendNull();
+    fieldIndex_.emplace(f->name(), fields_.size());
     fields_.push_back(std::move(f));
     nextAutoInc_.push_back(1);
     invalidateData();
@@ -88,6 +89,7 @@ Field& Table::addField(std::string name, FieldType type, int size, std::string l
 void Table::clearFields() {
     close();
     fields_.clear();
+    fieldIndex_.clear();
     nextAutoInc_.clear();
     indexDefs_.clear();
     indexName_.clear();
@@ -97,10 +99,23 @@ void Table::clearFields() {
     notifyReset();
 }
 
+std::size_t Table::FoldedNameHash::operator()(std::string_view name) const noexcept {
+    const auto& upper = UpperCaseTable1252();
+    std::size_t hash = 14695981039346656037ull; // FNV-1a over the upper-case bytes
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(upper[static_cast<unsigned char>(c)]);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool Table::FoldedNameEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+    return SameText1252(a, b);
+}
+
 Field* Table::findField(std::string_view name) {
-    for (auto& f : fields_)
-        if (SameText1252(f->name(), name)) return f.get();
-    return nullptr;
+    const auto found = fieldIndex_.find(name);
+    return found == fieldIndex_.end() ? nullptr : fields_[found->second].get();
 }
 
 const Field* Table::findField(std::string_view name) const {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace orvalis {
@@ -183,6 +184,15 @@ private:
 
     std::string name_;
     std::vector<std::unique_ptr<Field>> fields_;
+    // Each field's position by its name, letter case ignored: a result header of many columns looks its
+    // fields up once per column. The keys are the names the fields keep.
+    struct FoldedNameHash {
+        std::size_t operator()(std::string_view name) const noexcept;
+    };
+    struct FoldedNameEqual {
+        bool operator()(std::string_view a, std::string_view b) const noexcept;
+    };
+    std::unordered_map<std::string_view, std::size_t, FoldedNameHash, FoldedNameEqual> fieldIndex_;
     std::vector<IndexDef> indexDefs_;
     std::string indexName_;
     std::string indexFieldNames_;

@@ -28,9 +28,9 @@ TableLoader::TableLoader(Table& table, std::size_t expectedRows)
     for (std::size_t i = 0; i < table.fieldCount(); ++i) {
         Field& f = table.field(i);
         const StorageKind kind = f.column().kind();
-        const bool text = kind == StorageKind::Text || kind == StorageKind::Binary;
-        targets_.push_back({&f.column(), kind, f.type(), f.isCalculated(), text && !f.isCalculated(),
-                            TextSizeLimit(f.type(), f.size()), f.column().textBytes()});
+        targets_.push_back({&f.column(), kind, f.type(), f.isCalculated(),
+                            kind == StorageKind::Text && !f.isCalculated(), TextSizeLimit(f.type(), f.size()),
+                            f.column().textBytes()});
         f.column().reserve(RoomFor(f.column().rows() + expectedRows, f.column().rowCapacity()));
     }
     if (!targets_.empty()) firstRow_ = targets_.front().column->rows();
@@ -85,6 +85,10 @@ bool TableLoader::storeConverted(const Target& t, std::string_view text) {
         again ? c.setFloat(row, v.days) : c.appendFloat(v.days);
         return true;
     }
+    case StorageKind::Binary:
+        text = text.substr(0, t.textLimit);
+        again ? c.setText(row, text) : c.appendText(text);
+        return true;
     default:
         return false;
     }

@@ -141,9 +141,16 @@ bool TdmArquivo::ConfiguracaoSim(std::string_view atributo) const {
 
 bool TdmArquivo::CarregarTabelas(int tipoCliente) {
     if (tipoCliente == 2) {
-        const ClasseResultado result = servicos_->ConsumidorGeralObterDetalheUsuario(
-            login_.NS, login_.Usuario, std::string(kPWD), std::string(kOrigem), 1, taskExpiry_);
-        LoadResultTable("", "", "", &tbUsuario, false, true, result);
+        std::optional<ClasseResultado> result;
+        try {
+            result = servicos_->ConsumidorGeralObterDetalheUsuario(
+                login_.NS, login_.Usuario, std::string(kPWD), std::string(kOrigem), 1, taskExpiry_);
+        } catch (const RemoteError& e) {
+            // Shown like any other remote failure; the login goes on with the users it had.
+            ui_.showMessage("Erro ao acessar servidor: " + std::string(e.what()), Ui::MessageKind::Error);
+            return false;
+        }
+        LoadResultTable("", "", "", &tbUsuario, false, true, std::move(result));
         return true;
     }
     const auto antecipadas =

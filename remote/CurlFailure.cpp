@@ -2,6 +2,7 @@
 
 #include "core/Cancellation.h"
 #include "core/Cp1252.h"
+#include "core/SystemErrorText.h"
 
 #include <algorithm>
 #include <memory>
@@ -60,7 +61,8 @@ std::string CurlFailureMessage(CURL* easy, const CurlFailure& failure) {
         curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
         const std::string reason =
             osError != 0
-                ? " (" + Utf8ToCp1252(std::system_category().message(static_cast<int>(osError))) + ")"
+                ? " (" + SystemErrorText(std::error_code(static_cast<int>(osError), std::system_category())) +
+                      ")"
                 : Detail(failure);
         return "N\xE3o foi poss\xEDvel conectar a " + HostAndPort(url, true) + reason;
     }
@@ -106,6 +108,9 @@ std::string CurlFailureMessage(CURL* easy, const CurlFailure& failure) {
         return "Mem\xF3ria insuficiente para a resposta do servidor";
     case CURLE_WRITE_ERROR:
         if (failure.outOfMemory) return "Mem\xF3ria insuficiente para a resposta do servidor";
+        if (failure.answerLimit > 0)
+            return "Resposta do servidor maior que o limite de " + std::to_string(failure.answerLimit >> 20) +
+                   " MB (chave LimiteRespostaMB da se\xE7\xE3o Servidor de Orvalis.ini)";
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <curl/curl.h>
 #include <string>
 
@@ -13,7 +14,8 @@ struct CurlFailure {
     std::string url;
     std::chrono::milliseconds connectTimeout{0};
     std::chrono::milliseconds totalTimeout{0};
-    bool outOfMemory = false; // the write callback gave up for want of memory
+    bool outOfMemory = false;    // the write callback gave up for want of memory
+    std::size_t answerLimit = 0; // set when the answer grew beyond this many bytes
 };
 
 // A readable Portuguese text (Windows-1252) for a transfer of `easy` that ended in `failure.code`.

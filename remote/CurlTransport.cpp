@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <climits>
 #include <curl/curl.h>
 #include <memory>
@@ -44,8 +45,8 @@ struct HeaderList {
 
 class CurlTransport final : public HttpTransport {
 public:
-    CurlTransport()
-        : multi_((InitCurlOnce(), curl_multi_init()), &curl_multi_cleanup),
+    explicit CurlTransport(TransportLimits limits)
+        : limits_(limits), multi_((InitCurlOnce(), curl_multi_init()), &curl_multi_cleanup),
           easy_(curl_easy_init(), &curl_easy_cleanup) {
         if (!multi_ || !easy_) throw RemoteError("N\xE3o foi poss\xEDvel iniciar a biblioteca de rede");
         CURL* easy = easy_.get();
@@ -62,12 +63,17 @@ public:
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlTransport::Collect);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_.data());
+        // Waiting is bounded, transferring is not: a large answer over a slow link may take its time
+        // as long as its bytes keep coming.
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CurlTransport::Watch);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     }
     CurlTransport(const CurlTransport&) = delete;
     CurlTransport& operator=(const CurlTransport&) = delete;
 
     HttpResponse post(const std::string& url, const std::string& soapAction, const std::string& body,
-                      std::chrono::seconds connectTimeout, std::chrono::seconds totalTimeout) override {
+                      std::chrono::seconds connectTimeout, std::chrono::seconds answerTimeout) override {
         HeaderList headers;
         headers.add("Content-Type: text/xml; charset=utf-8");
         headers.add("SOAPAction: \"" + soapAction + "\"");
@@ -79,16 +85,21 @@ public:
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.head);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(connectTimeout));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(totalTimeout));
 
         error_[0] = '\0';
         outOfMemory_ = false;
+        tooLarge_ = false;
+        expired_ = std::chrono::milliseconds(0);
+        answerTimeout_ = answerTimeout;
+        start_ = Clock::now();
+        bytesSeen_ = 0;
         received_.clear();
-        const CURLcode code = PerformCancellable(multi_.get(), easy);
+        CURLcode code = PerformCancellable(multi_.get(), easy);
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
         if (code != CURLE_OK) {
             received_ = std::string();
-            ThrowFailure(code, url, std::min(connectTimeout, totalTimeout), totalTimeout);
+            if (code == CURLE_ABORTED_BY_CALLBACK && expired_.count() > 0) code = CURLE_OPERATION_TIMEDOUT;
+            ThrowFailure(code, url, std::min<std::chrono::milliseconds>(connectTimeout, answerTimeout));
         }
         HttpResponse response;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
@@ -98,19 +109,41 @@ public:
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
     static constexpr long kReadBuffer = 256 * 1024;
-    static constexpr curl_off_t kReserveCap = curl_off_t{1} << 30;
+
+    // libcurl's progress callback, called at least once a second: ends a call whose answer has not
+    // begun within its time-out, or has paused longer than the idle limit.
+    static int Watch(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t) {
+        auto& transport = *static_cast<CurlTransport*>(self);
+        const auto now = Clock::now();
+        if (downloaded != transport.bytesSeen_) {
+            transport.bytesSeen_ = downloaded;
+            transport.lastByte_ = now;
+        }
+        const bool begun = transport.bytesSeen_ > 0;
+        const std::chrono::milliseconds limit =
+            begun ? transport.limits_.idle : std::chrono::milliseconds(transport.answerTimeout_);
+        if (now - (begun ? transport.lastByte_ : transport.start_) <= limit) return 0;
+        transport.expired_ = limit;
+        return 1;
+    }
 
     static std::size_t Collect(char* data, std::size_t size, std::size_t count, void* self) {
         auto& transport = *static_cast<CurlTransport*>(self);
         const std::size_t bytes = size * count;
         try {
+            const std::size_t cap = transport.limits_.maxAnswerBytes;
+            // Counted after decompression: a few compressed megabytes may decode to gigabytes.
+            if (bytes > cap - std::min(cap, transport.received_.size())) {
+                transport.tooLarge_ = true;
+                return 0;
+            }
             if (transport.received_.empty()) {
                 curl_off_t length = -1;
                 curl_easy_getinfo(transport.easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-                // Room for the announced body at once, within reason: a server may announce anything.
-                if (length > 0)
-                    transport.received_.reserve(static_cast<std::size_t>(std::min(length, kReserveCap)));
+                // Room for the announced body at once, within the cap: a server may announce anything.
+                if (length > 0) transport.received_.reserve(std::min(static_cast<std::size_t>(length), cap));
             }
             transport.received_.append(data, bytes);
         } catch (...) { // no exception may cross libcurl
@@ -120,19 +153,28 @@ private:
         return bytes;
     }
 
-    [[noreturn]] void ThrowFailure(CURLcode code, const std::string& url, std::chrono::seconds connectTimeout,
-                                   std::chrono::seconds totalTimeout) const {
-        throw RemoteError(CurlFailureMessage(easy_.get(), {.code = code,
-                                                           .errorBuffer = error_.data(),
-                                                           .url = url,
-                                                           .connectTimeout = connectTimeout,
-                                                           .totalTimeout = totalTimeout,
-                                                           .outOfMemory = outOfMemory_}));
+    [[noreturn]] void ThrowFailure(CURLcode code, const std::string& url,
+                                   std::chrono::milliseconds connectTimeout) const {
+        throw RemoteError(
+            CurlFailureMessage(easy_.get(), {.code = code,
+                                             .errorBuffer = error_.data(),
+                                             .url = url,
+                                             .connectTimeout = connectTimeout,
+                                             .totalTimeout = expired_.count() > 0 ? expired_ : connectTimeout,
+                                             .outOfMemory = outOfMemory_,
+                                             .answerLimit = tooLarge_ ? limits_.maxAnswerBytes : 0}));
     }
 
+    TransportLimits limits_;
     std::array<char, CURL_ERROR_SIZE> error_{};
     std::string received_;
     bool outOfMemory_ = false;
+    bool tooLarge_ = false;
+    std::chrono::seconds answerTimeout_{0};
+    std::chrono::milliseconds expired_{0}; // the limit that ended the call, 0 when none did
+    Clock::time_point start_{};
+    Clock::time_point lastByte_{};
+    curl_off_t bytesSeen_ = 0;
     // Last: they go first, before what they point at; the transfer leaves the multi handle when it ends.
     std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi_;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy_;
@@ -140,8 +182,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<HttpTransport> MakeCurlTransport() {
-    return std::make_unique<CurlTransport>();
+std::unique_ptr<HttpTransport> MakeCurlTransport(TransportLimits limits) {
+    return std::make_unique<CurlTransport>(limits);
 }
 
 } // namespace orvalis

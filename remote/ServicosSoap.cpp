@@ -45,7 +45,8 @@ std::string_view HttpReason(long status) {
 
 } // namespace
 
-ServicosSoap::ServicosSoap(RelayEndpoint endpoint) : ServicosSoap(std::move(endpoint), &MakeCurlTransport) {}
+ServicosSoap::ServicosSoap(RelayEndpoint endpoint)
+    : ServicosSoap(std::move(endpoint), [] { return MakeCurlTransport(); }) {}
 
 ServicosSoap::ServicosSoap(RelayEndpoint endpoint, std::unique_ptr<HttpTransport> transport)
     : endpoint_(std::move(endpoint)) {
@@ -94,12 +95,12 @@ void ServicosSoap::releaseTransport(std::unique_ptr<HttpTransport> transport) {
 }
 
 HttpResponse ServicosSoap::post(const Chamada& chamada) {
-    const std::chrono::seconds total = std::max(
+    const std::chrono::seconds firstByte = std::max(
         std::chrono::seconds(std::max(chamada.taskExpiry, 0)) + limits_.margin, std::chrono::seconds(1));
     std::unique_ptr<HttpTransport> transport = acquireTransport();
     try {
         HttpResponse response = transport->post(endpoint_.url, endpoint_.ns + chamada.operation,
-                                                chamada.request, limits_.connect, total);
+                                                chamada.request, limits_.connect, firstByte);
         releaseTransport(std::move(transport));
         return response;
     } catch (...) {

@@ -21,8 +21,8 @@ namespace orvalis {
 struct SoapParam;
 class Ui;
 
-// How long a call may take: connecting, and the task expiry plus a margin for the relay and the
-// transfer of the answer.
+// How long a call may wait: connecting, and the task expiry plus a margin for the relay until the
+// answer begins; the transport bounds the pauses of the transfer that follows.
 struct RelayCallLimits {
     std::chrono::seconds connect{15};
     std::chrono::seconds margin{30};
@@ -31,7 +31,8 @@ struct RelayCallLimits {
 // The client of the relay service: SOAP 1.1 document/literal over HTTP POST. Every text argument and
 // result is Windows-1252; the envelopes are UTF-8. Each call throws RemoteError when no answer comes
 // back (transport failure, time-out, HTTP error, SOAP fault, malformed or truncated XML, missing
-// response element). A call waits at most its task expiry plus 30 seconds, connecting at most 15.
+// response element). A call waits at most its task expiry plus 30 seconds for the answer to begin,
+// connecting at most 15.
 class ServicosSoap {
 public:
     using TransportFactory = std::function<std::unique_ptr<HttpTransport>()>;

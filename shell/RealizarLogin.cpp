@@ -58,11 +58,12 @@ bool RealizarLogin(TdmArquivo& dm, LoginState& login, Ui& ui, LoginHost& host,
         ui.showMessage("Servidor indispon\xEDvel", Ui::MessageKind::Error);
         return false;
     }
-    login.loginAnswer = *answer;
     if (answer->StatusRetorno != 0) {
+        // The kept answer stays the one of the login in force: it says which agendas may be shown.
         ui.showMessage(RejectionMessage(*answer), Ui::MessageKind::Error);
         return false;
     }
+    login.loginAnswer = *answer;
 
     login.Logado = true;
     login.NS = dialog.edNumeroSerie;

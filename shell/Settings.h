@@ -2,6 +2,7 @@
 
 #include "remote/RelayEndpoint.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,8 @@ void WriteSetting(const std::string& path, std::string_view section, std::string
 // Where the relay service is: section "Servidor", keys "URLRelay" and "NamespaceRelay", with the
 // built-in defaults for what is missing.
 RelayEndpoint ReadRelayEndpoint(const std::string& path);
+// The largest answer the relay client takes, decompressed: section "Servidor", key "LimiteRespostaMB"
+// in megabytes, 1024 when missing or not a positive number.
+std::size_t ReadAnswerLimit(const std::string& path);
 
 } // namespace orvalis

@@ -88,7 +88,11 @@ std::string TdlgOpcoes::Opcao(std::string_view key) {
 }
 
 void TdlgOpcoes::CarregarOpcoes() {
-    LoadAccounts(tbConta_, folder_);
+    try {
+        LoadAccounts(tbConta_, folder_);
+    } catch (const AccountsFileError& e) {
+        ui_.showMessage(e.what(), Ui::MessageKind::Error); // the program starts without saved accounts
+    }
     const std::string path = SettingsPath(folder_);
     for (auto& item : InspectorGeral)
         item.value = ReadSetting(path, SectionOf(item, kSectionGeral), item.key, item.value);

@@ -494,7 +494,8 @@ void TfrmSMS::GravarLog(const EnviosAnteriores& anteriores) {
         saida.open();
         saida.copyRecordsFrom(tbEnvio);
         anteriores.acrescentarPendentes(saida, DatePart(agora()));
-        SaveCsvTableFile(saida, CaminhoLog());
+        // Patients, phones and appointments: for the owner alone.
+        SaveCsvTableFile(saida, CaminhoLog(), true);
     } catch (const std::exception& failure) {
         ui_.showMessage("Erro ao gravar " + std::string(kArquivoLog) + ": " + failure.what(),
                         Ui::MessageKind::Error);

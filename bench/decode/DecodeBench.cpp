@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,35 @@ void MeasureFixedCost() {
     std::printf("RESULT name=fixed-cost us=%.2f\n", us);
 }
 
+// A header of many columns and one row: the cost per column at 100,000 columns against 10,000, which
+// stays near 1 while each column finds its field in constant time. Processor time, so that a busy
+// machine does not count against it.
+void MeasureWideHeader() {
+    double perColumn[2] = {0, 0};
+    const std::size_t counts[2] = {10000, 100000};
+    for (int k = 0; k < 2; ++k) {
+        std::string header;
+        std::string row;
+        for (std::size_t c = 0; c < counts[k]; ++c) {
+            header += "Coluna" + std::to_string(c) + ",STRING,10|";
+            row += std::to_string(c) + "|";
+        }
+        const std::string answer = header + "\r\n" + row + "\r\n";
+        double best = 1e30;
+        for (int run = 0; run < 3; ++run) {
+            Table table("wide");
+            const std::clock_t start = std::clock();
+            DecodeResultTable(answer, table, {.rebuildFields = true, .emptyOnly = true});
+            best = std::min(best, static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
+        }
+        perColumn[k] = best / static_cast<double>(counts[k]);
+        std::printf("header of %zu columns: %.3f s of processor time (%.2f us per column)\n", counts[k], best,
+                    perColumn[k] * 1e6);
+    }
+    std::printf("RESULT name=wide-header columns=100000 per_column_ratio_100k_vs_10k=%.2f\n",
+                perColumn[1] / perColumn[0]);
+}
+
 std::vector<std::size_t> ReadSizes(std::string_view list) {
     std::vector<std::size_t> sizes;
     for (std::size_t start = 0; start <= list.size();) {
@@ -138,6 +168,7 @@ int main(int argc, char** argv) {
     }
     std::printf("result table decoding from memory, one core; MB/s = 10^6 bytes per second, best run\n");
     MeasureFixedCost();
+    MeasureWideHeader();
     for (const std::string& file : files) {
         const std::size_t slash = file.find_last_of('/');
         Measure({file.substr(slash == std::string::npos ? 0 : slash + 1), orvalis::ReadFileBytes(file)});

@@ -51,6 +51,11 @@ TEST(FieldConversion, TextIsConvertedByFieldType) {
         {FieldType::String, 8, "", ""},
         {FieldType::FixedChar, 2, "abc", "ab"},
         {FieldType::Memo, 0, std::string(300, 'x'), std::string(300, 'x')},
+        {FieldType::Memo, 0, "", ""},
+        {FieldType::VarBytes, 0, "", "<null>"},
+        {FieldType::Bytes, 4, "", "<null>"},
+        {FieldType::Blob, 0, "", "<null>"},
+        {FieldType::Blob, 0, "\x01\x02", "\x01\x02"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(StandardTypeName(c.type)) + " <- '" + c.text + "'");

@@ -1,6 +1,10 @@
 #include "core/FileIo.h"
 
+#include "core/SystemErrorText.h"
+
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -45,6 +49,50 @@ TEST_F(FileIo, FailuresCarryThePath) {
         EXPECT_NE(std::string(e.what()).find(missingDir), std::string::npos);
     }
     EXPECT_THROW(ReadFileBytes(missingDir), std::system_error);
+}
+
+// What reaches the user is Portuguese: the action, the path and the system's reason; the codes still
+// compare with the standard ones.
+TEST_F(FileIo, FailuresReadInPortuguese) {
+    const std::string file = (dir / "arquivo").string();
+    WriteFileAtomically(file, "x");
+    struct Case {
+        std::function<void()> action;
+        std::string message;
+        std::errc code;
+    };
+    const std::string missing = (dir / "nao-existe.ini").string();
+    const std::vector<Case> cases = {
+        {[&] { ReadFileBytes(missing); },
+         "n\xE3o foi poss\xEDvel abrir " + missing + ": Arquivo ou pasta inexistente",
+         std::errc::no_such_file_or_directory},
+        {[&] { ReadFileBytes(dir.string()); },
+         "n\xE3o foi poss\xEDvel ler " + dir.string() + ": \xC9 uma pasta", std::errc::is_a_directory},
+        {[&] { WriteFileAtomically(file + "/a.ini", "x"); },
+         "n\xE3o foi poss\xEDvel gravar " + file + "/a.ini: N\xE3o \xE9 uma pasta",
+         std::errc::not_a_directory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            c.action();
+            ADD_FAILURE() << "no failure";
+        } catch (const std::system_error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+            EXPECT_EQ(e.code(), c.code);
+        }
+    }
+}
+
+TEST(SystemErrorText, SystemReasonsReadInPortuguese) {
+    const std::vector<std::pair<std::error_code, std::string>> cases = {
+        {std::make_error_code(std::errc::no_space_on_device), "N\xE3o h\xE1 espa\xE7o livre no dispositivo"},
+        {std::make_error_code(std::errc::permission_denied), "Permiss\xE3o negada"},
+        {std::make_error_code(std::errc::read_only_file_system), "Sistema de arquivos somente para leitura"},
+        {std::error_code(ECONNREFUSED, std::system_category()), "Conex\xE3o recusada"},
+    };
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ(SystemErrorText(code), text) << code.message();
 }
 
 } // namespace

@@ -40,9 +40,10 @@ public:
     std::string Opcao(std::string_view key) override { return options.find(key)->second; }
 };
 
+// A refused answer, like the office's, grants no agendas.
 std::string LoginAnswer(int status, int tipoCliente = 1, const std::string& msg = "") {
-    return "<NS>AB123</NS><TipoCliente>" + std::to_string(tipoCliente) +
-           "</TipoCliente><TipoTarvik>1</TipoTarvik>" + "<StatusRetorno>" + std::to_string(status) +
+    return "<NS>AB123</NS><TipoCliente>" + std::to_string(tipoCliente) + "</TipoCliente><TipoTarvik>" +
+           (status == 0 ? "1" : "0") + "</TipoTarvik>" + "<StatusRetorno>" + std::to_string(status) +
            "</StatusRetorno><MsgRetorno>" + msg + "</MsgRetorno>";
 }
 
@@ -74,6 +75,7 @@ protected:
             if (loginStatus == 99) return {.transportFailure = true};
             return {.resultXml = LoginAnswer(loginStatus, tipoCliente, "Cliente bloqueado")};
         }
+        if (r.operation == "ConsumidorGeralObterDetalheUsuario" && detalheFailure) return *detalheFailure;
         if (r.comando == "USUARIO")
             return {.resultadoByteArray =
                         "Codigo,STRING,8|Grupo,STRING,30|Medico,BOOLEAN,0|CodMedico,INTEGER,0|"
@@ -94,6 +96,7 @@ protected:
     int loginStatus = 0;
     int tipoCliente = 1;
     bool newMessages = true;
+    std::optional<FakeRelay::Answer> detalheFailure;
 };
 
 TEST_F(Login, ASuccessfulLoginFillsTheStateAndOffersNewMessages) {
@@ -139,10 +142,7 @@ TEST_F(Login, RejectionsShowTheirMessageAndChangeNothing) {
         EXPECT_EQ(ui.texts(), messages);
         EXPECT_FALSE(state.Logado);
         EXPECT_EQ(host.rightsApplied, 0);
-        if (status != 99) { // a rejection is still kept as the login answer
-            ASSERT_TRUE(state.loginAnswer);
-            EXPECT_EQ(state.loginAnswer->StatusRetorno, status);
-        }
+        EXPECT_FALSE(state.loginAnswer); // a rejection is no login answer to keep
     }
 }
 
@@ -156,6 +156,21 @@ TEST_F(Login, AFailedSecondLoginKeepsTheFirst) {
     EXPECT_TRUE(state.Logado);
     EXPECT_EQ(state.Usuario, "JOAO");
     EXPECT_EQ(host.rightsApplied, 1);
+}
+
+// A password typo after a good login must not take the agendas away from the user still logged in.
+TEST_F(Login, ARefusedSecondLoginKeepsTheFirstLoginAnswer) {
+    ui.confirmAnswers = {false, false};
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(AgendaPermitida(state, "DRJOAO"));
+    loginStatus = -6;
+    ui.messages.clear();
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"Usu\xE1rio ou senha inv\xE1lidos"});
+    EXPECT_TRUE(state.Logado);
+    ASSERT_TRUE(state.loginAnswer);
+    EXPECT_EQ(state.loginAnswer->StatusRetorno, 0);
+    EXPECT_TRUE(AgendaPermitida(state, "DRJOAO"));
 }
 
 TEST_F(Login, NoMessageQueryWhenTheOptionIsOffOrTheOfficeIsOfKindTwo) {
@@ -172,6 +187,27 @@ TEST_F(Login, NoMessageQueryWhenTheOptionIsOffOrTheOfficeIsOfKindTwo) {
         EXPECT_EQ(ui.questions.size(), 1u); // only the first-account question
     }
     EXPECT_FALSE(AgendaPermitida(state, "DRJOAO")); // kind 2
+}
+
+// The user details of an office of kind 2 that fail in transport are reported like a failing
+// reference table: the login still completes.
+TEST_F(Login, AnOfficeOfKindTwoWhoseUserDetailsFailStillLogsIn) {
+    tipoCliente = 2;
+    const std::vector<std::pair<FakeRelay::Answer, std::string>> cases = {
+        {{.transportFailure = true}, "Erro ao acessar servidor: Conex\xE3o recusada"},
+        {{.httpStatus = 500}, "Erro ao acessar servidor: Erro HTTP 500 (Erro interno do servidor)"},
+    };
+    for (const auto& [failure, message] : cases) {
+        SCOPED_TRACE(message);
+        detalheFailure = failure;
+        ui.messages.clear();
+        ui.confirmAnswers = {false};
+        ASSERT_TRUE(Run());
+        EXPECT_EQ(ui.texts(), (std::vector<std::string>{message, "Erro desconhecido ao buscar usuario",
+                                                        "Login efetuado com sucesso"}));
+        EXPECT_TRUE(state.Logado);
+        EXPECT_EQ(state.TipoCliente, 2);
+    }
 }
 
 TEST_F(Login, TheFirstAccountIsSavedAndRememberedAsTheLastLogin) {

@@ -1,5 +1,6 @@
 #include "core/FileIo.h"
 #include "remote/Arquivo.h"
+#include "shell/Accounts.h"
 #include "shell/ReminderTemplates.h"
 #include "shell/Settings.h"
 #include "shell/TdlgOpcoes.h"
@@ -145,6 +146,75 @@ TEST_F(Opcoes, AFailedWriteIsShownAndKeepsTheDialogAsItWas) {
     EXPECT_FALSE(dialog.GravarOpcoes());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(dialog.Opcao("Chave"), "abc");
+}
+
+
+// A damaged accounts file must not stop the start: its problem is shown, the program starts with no
+// accounts, and the first save keeps the damaged file beside the new one.
+TEST_F(Opcoes, ADamagedAccountsFileIsReportedAndKeptBeforeTheFirstSave) {
+    ui.recordEdits = {Fill("AB123", "joao", "segredo", "Consult\xF3rio")};
+    TdlgOpcoes writer(dm.tbConta, ui, folder);
+    writer.btnNovoLoginClick();
+    ASSERT_TRUE(writer.GravarOpcoes());
+    const std::string good = ReadFileBytes(folder + "Contas.inf");
+    std::filesystem::remove(folder + "Contas.inf");
+    const auto replaced = [&good](std::string_view from, std::string_view to) {
+        std::string s = good;
+        const auto at = s.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return s.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* name;
+        std::string content; // empty: a folder of that name
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"cut inside the definitions", good.substr(0, good.find("\"Senha=")),
+         "CSV file ends inside its table definition."},
+        {"letters in Codigo", replaced("\r\n,\"AB123\"", "\r\n\"abc\",\"AB123\""), "abc"},
+        {"unknown field type", replaced("Codigo=Integer", "Codigo=Inteiro"),
+         "Unknown field type (Inteiro) in CSV file. (\"Codigo=Inteiro,"},
+        {"a folder", "", "Contas.inf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        if (c.content.empty())
+            std::filesystem::create_directory(folder + "Contas.inf");
+        else
+            WriteFileAtomically(folder + "Contas.inf", c.content);
+        ScriptedUi caseUi;
+        LoginState caseLogin;
+        TdmArquivo caseDm(
+            caseUi, caseLogin,
+            std::make_unique<ServicosSoap>(RelayEndpoint{}, std::make_unique<testing::FakeRelay>()));
+        TdlgOpcoes dialog(caseDm.tbConta, caseUi, folder);
+        dialog.CarregarOpcoes();
+
+        ASSERT_EQ(caseUi.texts().size(), 1u);
+        const std::string shown = caseUi.texts()[0];
+        EXPECT_NE(shown.find(folder + "Contas.inf"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.problem), std::string::npos) << shown;
+        EXPECT_EQ(caseDm.tbConta.recordCount(), 0u);
+        EXPECT_EQ(dialog.Opcao("WebServiceTimeOut"), "20"); // the settings are still read
+
+        caseUi.recordEdits = {Fill("CD456", "maria", "outra", "Cl\xEDnica")};
+        dialog.btnNovoLoginClick();
+        if (c.content.empty()) {
+            EXPECT_FALSE(dialog.GravarOpcoes()); // a folder is never replaced
+            EXPECT_TRUE(std::filesystem::is_directory(folder + "Contas.inf"));
+            continue;
+        }
+        ASSERT_TRUE(dialog.GravarOpcoes());
+        EXPECT_EQ(ReadFileBytes(DamagedAccountsCopy(folder)), c.content);
+        Table reread;
+        LoadAccounts(reread, folder);
+        ASSERT_EQ(reread.recordCount(), 1u);
+        reread.first();
+        EXPECT_EQ(reread.fieldByName("Descricao").asString(), "Cl\xEDnica");
+    }
 }
 
 } // namespace

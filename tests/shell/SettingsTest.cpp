@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace orvalis {
@@ -73,6 +74,54 @@ TEST_F(Settings, AWriteThatCannotBeDoneFailsWithTheFileSystemsError) {
     const std::string path = folder + "arquivo/Orvalis.ini";
     EXPECT_THROW(WriteSetting(path, "Variaveis", "Ultimo login", "B"), std::system_error);
     EXPECT_EQ(ReadSetting(path, "Variaveis", "Ultimo login", "padrao"), "padrao");
+}
+
+// The reminder text is typed in a tall box: every line must come back, and none may become a key.
+TEST_F(Settings, ValuesOfSeveralLinesComeBackAsTypedAndWriteNoOtherKey) {
+    const std::string path = SettingsPath(folder);
+    const std::vector<std::string> values = {
+        "Lembrete com @NomeMedico\nem @DATA as @HORA.\nChave=X\n[Variaveis]\nUltimo login=Outra",
+        "  blanks before and after  ",
+        "ends with a line break\n",
+        "\n\nstarts after two empty lines",
+        "<<<END_OF_TEXT",
+        "a line\nEND_OF_TEXT\nChave=Y\nEND_OF_TEXT1 \nlast",
+        "\"quoted\" = text",
+    };
+    for (const std::string& value : values) {
+        SCOPED_TRACE(value);
+        WriteSetting(path, "Opcoes SMS", "Chave", "k1");
+        WriteSetting(path, "Variaveis", "Ultimo login", "Consult\xF3rio");
+        WriteSetting(path, "Opcoes SMS", "TEXTOENVIO", value);
+        WriteSetting(path, "Opcoes SMS", "DDDPadrao", "11"); // a later write keeps the value whole too
+        EXPECT_EQ(ReadSetting(path, "Opcoes SMS", "TEXTOENVIO", "<missing>"), value);
+        EXPECT_EQ(ReadSetting(path, "Opcoes SMS", "Chave", "<missing>"), "k1");
+        EXPECT_EQ(ReadSetting(path, "Variaveis", "Ultimo login", "<missing>"), "Consult\xF3rio");
+        EXPECT_EQ(ReadSetting(path, "Opcoes SMS", "X", "<missing>"), "<missing>");
+    }
+}
+
+// Files written before read as they always did: one line per key, blanks around the value dropped.
+TEST_F(Settings, FilesWrittenBeforeReadAsBefore) {
+    const std::string path = SettingsPath(folder);
+    WriteFileAtomically(path, "[Opcoes SMS]\r\nTEXTOENVIO = Lembrete em @DATA.  \r\nChave=\"abc\"\r\n"
+                              "DDDPadrao=11\r\n");
+    EXPECT_EQ(ReadSetting(path, "Opcoes SMS", "TEXTOENVIO", ""), "Lembrete em @DATA.");
+    EXPECT_EQ(ReadSetting(path, "Opcoes SMS", "Chave", ""), "\"abc\"");
+    WriteSetting(path, "Opcoes SMS", "DDDPadrao", "21");
+    EXPECT_EQ(ReadSetting(path, "Opcoes SMS", "TEXTOENVIO", ""), "Lembrete em @DATA.");
+    EXPECT_NE(ReadFileBytes(path).find("Lembrete em @DATA.\n"), std::string::npos); // still one line
+}
+
+// The file holds the SMS gateway's key: an existing file readable by others is tightened when written.
+TEST_F(Settings, TheFileIsForItsOwnerOnly) {
+    const std::string path = SettingsPath(folder);
+    WriteFileAtomically(path, "[Opcoes SMS]\nChave=abc\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    WriteSetting(path, "Opcoes SMS", "Chave", "def");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace orvalis {
 namespace {
@@ -568,6 +569,20 @@ TEST_F(ReminderRun, ClosingWithTheScheduleOnAsksAndStoresTheSettingsAnyway) {
     f.cbAtivarAgendaEnvioClick();
     EXPECT_TRUE(f.FormCloseQuery());
     EXPECT_EQ(ui.questions.size(), 2u);
+}
+
+// The send log names patients, phones and appointments: an existing log readable by others is
+// tightened when the run writes it.
+TEST_F(ReminderRun, TheSendLogIsForItsOwnerOnly) {
+    WriteFileAtomically(logPath(), "");
+    ASSERT_EQ(::chmod(logPath().c_str(), 0644), 0);
+    Preparada().acEnviaSMSExecute();
+    struct stat st {};
+    ASSERT_EQ(::stat(logPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    Table lido;
+    LoadCsvTableFile(lido, logPath());
+    EXPECT_GT(lido.recordCount(), 0u);
 }
 
 } // namespace

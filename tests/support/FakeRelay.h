@@ -20,6 +20,7 @@ public:
         std::string resultado{};          // Windows-1252
         std::string resultadoByteArray{}; // raw bytes
         bool transportFailure = false;
+        long httpStatus = 200;   // another status answers with an empty body
         std::string resultXml{}; // when set, the whole content of the result record (e.g. a login answer)
     };
     struct Request {
@@ -42,6 +43,7 @@ public:
         requests.push_back(r);
         const Answer a = handler(r);
         if (a.transportFailure) throw RemoteError("Conex\xE3o recusada");
+        if (a.httpStatus != 200) return {a.httpStatus, ""};
         const std::string record = !a.resultXml.empty()
                                        ? a.resultXml
                                        : "<Status>" + std::to_string(a.status) + "</Status><TipoResultado>" +

@@ -17,7 +17,9 @@ void CreateOfficeDatabase(const std::string& path, const OfficeOptions& options)
     // The file is new: a failure leaves it for the caller to delete, so nothing needs journalling.
     db.Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
     DemoRandom random(options.seed);
-    Generation g{db, random, DatePart(options.today), options.scale, DemoUsers(), DemoAgendas(), {}, 0};
+    Generation g{
+        db, random, DatePart(options.today), options.scale, options.minuteOfDay, DemoUsers(), DemoAgendas(),
+        {}, 0};
 
     SchemaNames names;
     for (const AgendaSpec& agenda : g.agendas)

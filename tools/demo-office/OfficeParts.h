@@ -59,6 +59,7 @@ struct Generation {
     DemoRandom& random;
     DateTime today;
     int scale;
+    int minuteOfDay; // the demo's time of day: arrivals come before it
     std::vector<StaffUser> users;
     std::vector<AgendaSpec> agendas;
     std::vector<PatientInfo> patients;

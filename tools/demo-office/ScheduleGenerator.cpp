@@ -210,7 +210,9 @@ void WriteWaitingLists(Generation& g) {
         const int count = r.Between(3, 7) * g.scale;
         for (int i = 0; i < count; ++i) {
             const PatientInfo& p = g.patients[static_cast<std::size_t>(r.Below(patients))];
-            const int minutes = 7 * 60 + 30 + r.Below(240);
+            // In the four hours before the demo's time (fewer early in the day), so each has waited.
+            const int span = std::clamp(g.minuteOfDay, 1, 240);
+            const int minutes = std::max(0, g.minuteOfDay - 1 - r.Below(span));
             const std::string arrival = FormatShortTime(EncodeTime(minutes / 60, minutes % 60, 0));
             const int booked = minutes - minutes % 30 + 30;
             waiting.Add(today)

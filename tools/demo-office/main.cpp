@@ -94,7 +94,9 @@ int main(int argc, char** argv) {
     try {
         if (!std::filesystem::exists(path)) {
             std::cerr << "creating the demo office in " << path << "\n";
-            demo::CreateOfficeDatabase(path, {static_cast<unsigned>(*seed), service.today, *scale});
+            const TimeParts now = DecodeTime(Now());
+            demo::CreateOfficeDatabase(
+                path, {static_cast<unsigned>(*seed), service.today, *scale, now.hour * 60 + now.minute});
         }
 
         // Each connection holds a descriptor: a burst of clients must not run out of them.

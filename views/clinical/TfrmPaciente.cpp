@@ -244,6 +244,13 @@ void TfrmPaciente::cmVisitaClick() {
     visao = Visao::Visita;
 }
 
+void TfrmPaciente::gridVisitaDblClick() {
+    // The visits are those of the record shown, which may have come from another window: the search
+    // list may point at another patient, or at none.
+    if (!tbVisita.isOpen() || tbVisita.isEmpty() || !tbPacienteAtual.hasCurrent()) return;
+    MostrarPaciente(static_cast<int>(tbPacienteAtual.fieldByName("CodPaciente").asInteger()));
+}
+
 void TfrmPaciente::tbPacienteCalcFields(Table& table) {
     SetDayNumber(table, "DataNascimento",
                  table.fieldByName("AnoNascimento").asString() +

@@ -82,6 +82,8 @@ public:
     void acVerLembreteExecute();
     void cmHistoricoClick();
     void cmVisitaClick();
+    // A double click on a visit opens again the patient whose visits are listed.
+    void gridVisitaDblClick();
     // The selected history entry changed: the attribute sheet shows its attributes.
     void dsCabecalhoDataChange();
     // Opens the attachment of the sheet's selected row.

@@ -357,5 +357,33 @@ TEST_F(OfficeGenerator, AShortDayStillShowsEveryStatusLetter) {
     fs::remove(saturday);
 }
 
+// Today's waiting list arrived before the demo's time: every row shows a real wait once the client starts,
+// early in the day as well as late.
+TEST_F(OfficeGenerator, WaitingListArrivalsComeBeforeTheDemosTime) {
+    const std::vector<std::pair<int, std::string>> cases = {
+        {8 * 60 + 15, "08:15"}, {16 * 60, "16:00"}, {20, "00:20"}};
+    for (const auto& [minute, time] : cases) {
+        SCOPED_TRACE(time);
+        const fs::path path =
+            fs::temp_directory_path() / ("orvalis-office-" + std::to_string(getpid()) + "-espera.db");
+        fs::remove(path);
+        CreateOfficeDatabase(path.string(),
+                             {.seed = 7, .today = EncodeDate(2024, 3, 8), .scale = 1, .minuteOfDay = minute});
+        {
+            const Db db(path);
+            const std::string today = std::string("ListaEspera where Data='") + kToday + "'";
+            ASSERT_GT(db.Count("select count(*) from " + today), 10);
+            EXPECT_EQ(db.Count("select count(*) from " + today + " and Hora >= '" + time + "'"), 0);
+            EXPECT_EQ(db.Count("select count(*) from " + today + " and length(Hora) <> 5"), 0);
+            // Spread over the hours before, not all just arrived.
+            if (minute > 60) {
+                EXPECT_GT(db.Value("select max(Hora) from " + today),
+                          db.Value("select min(Hora) from " + today));
+            }
+        }
+        fs::remove(path);
+    }
+}
+
 } // namespace
 } // namespace orvalis::demo

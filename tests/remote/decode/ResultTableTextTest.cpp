@@ -154,6 +154,9 @@ TEST(DecodeResultTable, ValuesAreStoredWithTheFieldsTextConversion) {
          header + "12a|40000|-1|x|abc|Sim|25:00|05/03/1990 25:00|1.2.3|ok\n3000000000|||||||||\n", "",
          printedHeader + "\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\tok\n\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N"
                          "\t\\N\t\\N\t\n"},
+        // An empty value is no value for bytes too; only text fields keep an empty text.
+        {"empty bytes are null", "V,VAR BYTES,8|Y,BYTES,4|O,BLOB,0|M,MEMO,0\n|||\nab|cd|ef|gh\n", "",
+         "V:VAR BYTES:8\tY:BYTES:4\tO:BLOB:0\tM:MEMO:0\n\\N\t\\N\t\\N\t\nab\tcd\tef\tgh\n"},
     });
 }
 
@@ -167,6 +170,36 @@ TEST(DecodeResultTable, TheLoadedTableTakesAtMostTwiceTheAnswer) {
     DecodeResultTable(answer, table, {.rebuildFields = true});
     ASSERT_EQ(table.recordCount(), 20000u);
     EXPECT_LE(table.memoryBytes(), 2 * answer.size());
+}
+
+// Fields found by name in a wide header: without letter case, a repeated name filling the first field
+// of that name, into a table that already holds fields of its own.
+TEST(DecodeResultTable, AHeaderOfAHundredThousandColumnsFindsEachFieldByName) {
+    constexpr int kColumns = 100000;
+    std::string header;
+    std::string row;
+    for (int c = 0; c < kColumns; ++c) {
+        header += "Coluna" + std::to_string(c) + ",STRING,10|";
+        row += std::to_string(c) + "|";
+    }
+    header += "COLUNA7,INTEGER,0|\xC3\x81rea,STRING,5";
+    row += "sete|\xC3\xA1rea";
+    Table table;
+    table.addField("\xE1REA", FieldType::String, 5);
+    DecodeResultTable(header + "\r\n" + row + "\r\n", table, {.rebuildFields = false});
+    ASSERT_EQ(table.fieldCount(), 1u); // declared fields stay as they are
+    table.first();
+    EXPECT_EQ(table.fieldByName("\xC1rea").asString(), "\xE1rea");
+
+    Table rebuilt;
+    DecodeResultTable(header + "\r\n" + row + "\r\n", rebuilt, {.rebuildFields = true});
+    ASSERT_EQ(rebuilt.fieldCount(), static_cast<std::size_t>(kColumns) + 1);
+    rebuilt.first();
+    EXPECT_EQ(rebuilt.fieldByName("coluna99999").asString(), "99999");
+    EXPECT_EQ(rebuilt.fieldByName("Coluna7").type(), FieldType::String); // the first definition holds
+    EXPECT_EQ(rebuilt.fieldByName("Coluna7").asString(), "sete");        // and takes the later value
+    EXPECT_EQ(rebuilt.findField("Coluna100000"), nullptr);
+    EXPECT_EQ(rebuilt.fieldByName("\xE1REA").asString(), "\xE1rea");
 }
 
 TEST(AnswerText, TakesTheBytesWithoutZerosOrTheTextByResultType) {

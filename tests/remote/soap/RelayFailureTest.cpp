@@ -145,7 +145,7 @@ TEST(ConnectionFailureTest, RefusedConnectionNamesHostAndReason) {
     const int port = testing::UnusedLoopbackPort();
     EXPECT_EQ(FailureOf("http://127.0.0.1:" + std::to_string(port) + "/tarvik/servicos.asmx"),
               "N\xE3o foi poss\xEDvel conectar a 127.0.0.1:" + std::to_string(port) +
-                  " (Connection refused)");
+                  " (Conex\xE3o recusada)");
 }
 
 // A label longer than DNS allows fails inside the resolver, so no query leaves the machine.

@@ -229,6 +229,27 @@ TEST_F(Paciente, VisitsAreReadOnTheirFirstDisplayForEachPatient) {
     EXPECT_EQ(Comandos(), std::vector<std::string>{kVisitas + "7"});
 }
 
+// A record opened from another window has no patient chosen in the search list; a visit still opens
+// its own patient, and so it does when the list points at someone else.
+TEST_F(Paciente, DoubleClickingAVisitOpensThePatientOfTheVisits) {
+    for (const bool searched : {false, true}) {
+        SCOPED_TRACE(searched ? "the list points at another patient" : "no search made");
+        form.reset();
+        TfrmPaciente& f = searched ? Aberta() : Janela();
+        answers[kFicha] = FichaAnswer({.codigo = "8", .nome = "Pedro Alves"});
+        f.MostrarPaciente(8);
+        f.cmVisitaClick();
+        relay->requests.clear();
+        ui.messages.clear();
+        f.gridVisitaDblClick();
+        EXPECT_EQ(ui.texts(), std::vector<std::string>{});
+        ASSERT_FALSE(Comandos().empty());
+        EXPECT_EQ(Comandos().front(), kFicha + "8");
+        EXPECT_EQ(f.tbPacienteAtual.fieldByName("Nome").asString(), "Pedro Alves");
+        answers[kFicha] = FichaAnswer({});
+    }
+}
+
 TEST_F(Paciente, AFailedVisitReadKeepsTheViewAsItWas) {
     TfrmPaciente& f = Aberta();
     f.cmHistoricoClick();
