@@ -1,8 +1,10 @@
 #include "app/AgendaView.h"
 
 #include "app/AgendaGridModel.h"
+#include "app/ListActions.h"
 #include "app/QtDate.h"
 #include "app/QtText.h"
+#include "app/ShortcutKeys.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -55,6 +57,7 @@ AgendaView::AgendaView(TdmArquivo& dm, Ui& ui, PatientWindowHost& paciente, QWid
     cmData_->setMinimumWidth(80);
     statDia_->setFixedHeight(cmData_->sizeHint().height());
     principal->addWidget(cmData_);
+    AddSearchKey(this, cmData_);
     QAction* cmEsquerda = principal->addAction(style()->standardIcon(QStyle::SP_ArrowLeft), QString(), this,
                                                [this] { run([this] { logic_.cmEsquerdaClick(); }); });
     cmEsquerda->setObjectName("cmEsquerda");
@@ -104,6 +107,14 @@ AgendaView::AgendaView(TdmArquivo& dm, Ui& ui, PatientWindowHost& paciente, QWid
     for (std::size_t c = 0; c < DaySlotGrid::kColumnWidths.size(); ++c)
         gridAgenda_->setColumnWidth(static_cast<int>(c), DaySlotGrid::kColumnWidths[c]);
     gridAgenda_->horizontalHeader()->setStretchLastSection(false);
+    AddListActions(this, principal, gridAgenda_, [this, &dm] {
+        return ListHeading{OfficeName(dm),
+                           "Agenda " + FromQString(cmAgendaAtual_->currentText()),
+                           FromQString(tabPeriodo_->tabText(tabPeriodo_->currentIndex()) + " - " +
+                                       tabOcupado_->tabText(tabOcupado_->currentIndex())),
+                           logic_.cmData,
+                           {}};
+    });
 
     auto* body = new QHBoxLayout;
     body->setSpacing(0);

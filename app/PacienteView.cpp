@@ -4,6 +4,7 @@
 #include "app/ImagemDialog.h"
 #include "app/QtPicture.h"
 #include "app/QtText.h"
+#include "app/ShortcutKeys.h"
 #include "app/TableGrid.h"
 #include "app/TableModel.h"
 #include "app/TextViewerDialog.h"
@@ -55,6 +56,7 @@ PacienteView::PacienteView(TdmArquivo& dm, Ui& ui, QWidget* parent) : QWidget(pa
     pesquisaContents_ = new QWidget(panelPesquisa_);
     edPesquisa_ = new QLineEdit(pesquisaContents_);
     edPesquisa_->setObjectName("edPesquisaPaciente");
+    AddSearchKey(this, edPesquisa_);
     auto* pesquisar = new QPushButton(QStringLiteral("Pesquisar"), pesquisaContents_);
     pesquisar->setObjectName("btnPesquisapaciente");
     gridPaciente_ = new QTableView(pesquisaContents_);

@@ -73,7 +73,8 @@ ReportDocument ReportOverTable(ReportLayout layout, const Table& table, DateTime
             return FormatDateTime("dd/mm/yyyy hh:nn:ss", v.dateTime());
         return DisplayText(field->type(), v);
     };
-    return {std::move(layout), std::move(pages), std::move(value), printedAt};
+    std::string title = layout.title.texts.empty() ? std::string() : layout.title.texts.front().text;
+    return {std::move(layout), std::move(pages), std::move(value), printedAt, std::move(title)};
 }
 
 void PaintReportPage(QPainter& painter, const ReportDocument& report, std::size_t page) {
@@ -109,9 +110,14 @@ void PaintReportPage(QPainter& painter, const ReportDocument& report, std::size_
     painter.restore();
 }
 
+QPageLayout PageLayoutOf(const ReportLayout& layout) {
+    return QPageLayout(QPageSize(QPageSize::A4),
+                       layout.pageWidth > layout.pageHeight ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
 bool PrintReport(QPagedPaintDevice& device, const ReportDocument& report) {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                     QPageLayout::Millimeter));
+    device.setPageLayout(PageLayoutOf(report.layout));
     QPainter painter;
     if (!painter.begin(&device)) return false;
     for (std::size_t page = 0; page < report.pages.size(); ++page) {
@@ -124,7 +130,7 @@ bool PrintReport(QPagedPaintDevice& device, const ReportDocument& report) {
 bool SaveReportPdf(const QString& path, const ReportDocument& report) {
     QPdfWriter pdf(path);
     pdf.setResolution(kPdfResolution);
-    pdf.setTitle(QStringLiteral("Relação detalhada de envios de SMS"));
+    pdf.setTitle(ToQString(report.title));
     pdf.setCreator(QStringLiteral("Orvalis"));
     return PrintReport(pdf, report);
 }

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcurl4-openssl-dev libssl-dev libpugixml-dev libcpp-httplib-dev libjpeg62-turbo-dev libsqlite3-dev libsimpleini-dev
+  libcurl4-openssl-dev libssl-dev libpugixml-dev libcpp-httplib-dev libjpeg62-turbo-dev libsqlite3-dev libsimpleini-dev libxlsxwriter-dev
   qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation poppler-utils
   librsvg2-bin dpkg-dev desktop-file-utils
 )
