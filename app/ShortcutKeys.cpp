@@ -110,20 +110,25 @@ private:
 } // namespace
 
 void AddShortcutKeys(MainWindow& window, const std::map<std::string, QAction*>& actions) {
-    std::vector<std::pair<std::string, std::string>> acoes;
+    std::vector<std::pair<std::string, QAction*>> comTecla;
     for (const TeclaJanela& t : kTeclasJanelas) {
         const auto found = actions.find(t.acao);
         if (found == actions.end()) continue;
         QAction* action = found->second;
         action->setShortcut(QKeySequence(QString::fromLatin1(t.tecla)));
         action->setToolTip(action->text() + " (" + t.tecla + ")");
-        acoes.emplace_back(t.acao, FromQString(action->text()));
+        comTecla.emplace_back(t.acao, action);
     }
     auto* ajuda = new QAction(QStringLiteral("Teclas de atalho"), &window);
     ajuda->setObjectName("acTeclasAtalho");
     ajuda->setShortcut(QKeySequence(Qt::Key_F1));
-    QObject::connect(ajuda, &QAction::triggered, &window,
-                     [&window, acoes] { ShowTeclasAtalho(window, TeclasDeAtalho(acoes)); });
+    // Listed as the toolbar is at the moment: a hidden window's key does nothing.
+    QObject::connect(ajuda, &QAction::triggered, &window, [&window, comTecla] {
+        std::vector<std::pair<std::string, std::string>> acoes;
+        for (const auto& [name, action] : comTecla)
+            if (action->isVisible()) acoes.emplace_back(name, FromQString(action->text()));
+        ShowTeclasAtalho(window, TeclasDeAtalho(acoes));
+    });
     window.addAction(ajuda);
 }
 

@@ -104,10 +104,15 @@ struct Session {
             QTest::mouseClick(dialog->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
         });
         window->show();
-        window->activateWindow();
-        if (!QTest::qWaitFor([this] { return login.Logado; }, 5000)) return false;
+        if (!QTest::qWaitFor([this] { return login.Logado; }, 5000)) {
+            qWarning("not logged in");
+            return false;
+        }
         window->refresh();
-        return QTest::qWaitForWindowActive(window.get());
+        window->activateWindow(); // back from the login dialog
+        const bool active = QTest::qWaitForWindowActive(window.get());
+        if (!active) qWarning("not active");
+        return active;
     }
     QMdiSubWindow* child(const std::string& name) const {
         for (QMdiSubWindow* w : window->mdi()->subWindowList())
