@@ -74,7 +74,7 @@ ReportDocument ListActions::report() const {
     auto value = [content](std::size_t record, const std::string& field) {
         return ListReportValue(*content, record, field);
     };
-    return {std::move(layout), std::move(pages), std::move(value), Now(), heading.title};
+    return {std::move(layout), std::move(pages), std::move(value), Now(), heading.title, {}};
 }
 
 bool ListActions::exportarPara(QString path) {

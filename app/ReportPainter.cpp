@@ -74,7 +74,7 @@ ReportDocument ReportOverTable(ReportLayout layout, const Table& table, DateTime
         return DisplayText(field->type(), v);
     };
     std::string title = layout.title.texts.empty() ? std::string() : layout.title.texts.front().text;
-    return {std::move(layout), std::move(pages), std::move(value), printedAt, std::move(title)};
+    return {std::move(layout), std::move(pages), std::move(value), printedAt, std::move(title), {}};
 }
 
 void PaintReportPage(QPainter& painter, const ReportDocument& report, std::size_t page) {
@@ -95,6 +95,16 @@ void PaintReportPage(QPainter& painter, const ReportDocument& report, std::size_
             painter.drawLine(QPointF(mm(left + line.left), y),
                              QPointF(mm(left + line.left + line.length), y));
         }
+        if (placed.kind == PlacedBand::Kind::Title && report.picture)
+            for (const ReportPicture& p : layout.titlePictures) {
+                const QImage image = report.picture(p.name);
+                if (image.isNull()) continue;
+                const QSizeF size =
+                    QSizeF(image.size()).scaled(mm(p.width), mm(p.height), Qt::KeepAspectRatio);
+                const QRectF box(mm(left + p.left), mm(top + p.top), mm(p.width), mm(p.height));
+                painter.drawImage(QRectF(box.center() - QPointF(size.width(), size.height()) / 2, size),
+                                  image);
+            }
         for (const ReportText& text : band.texts) {
             painter.setFont(ToQFont(text.font));
             painter.setPen(ToQColor(text.font.color));

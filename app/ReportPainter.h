@@ -3,6 +3,7 @@
 #include "core/DateTime.h"
 #include "sms/ReportLayout.h"
 
+#include <QImage>
 #include <QString>
 #include <functional>
 #include <string>
@@ -24,6 +25,8 @@ struct ReportDocument {
     std::function<std::string(std::size_t record, const std::string& field)> value;
     DateTime printedAt;
     std::string title; // of the PDF file (Windows-1252)
+    // The picture of a name; none drawn when unset or null.
+    std::function<QImage(const std::string& name)> picture;
 };
 
 // The report over the records of a table, in its visible order, titled by the first text of its title.

@@ -4,6 +4,7 @@
 #include "app/AgendaView.h"
 #include "app/GridSnapshot.h"
 #include "app/ListActions.h"
+#include "app/PacienteView.h"
 #include "app/QtText.h"
 #include "app/QtUi.h"
 #include "app/ReportPreviewDialog.h"
@@ -25,6 +26,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTableView>
@@ -76,12 +78,32 @@ void FillEntries(Table& t) {
                         FieldValue::Date(EncodeDate(2026, 3, i))});
 }
 
+// One user of the demo office logged in, the reference tables loaded.
+struct DemoLogin {
+    DemoLogin(const std::string& url, const std::string& user)
+        : dm(ui, login, std::make_unique<ServicosSoap>(RelayEndpoint{.url = url})) {
+        const ClasseCliente answer =
+            dm.servicos().ConsumidorEfetuarLogin("DEMO", user, user, "Windows", "9617", 20);
+        login.Logado = answer.StatusRetorno == 0;
+        login.NS = "DEMO";
+        login.Usuario = UpperCase1252(user);
+        login.TipoCliente = answer.TipoCliente;
+        login.loginAnswer = answer;
+        ok = login.Logado && dm.CarregarTabelas(answer.TipoCliente);
+    }
+    QtUi ui{false};
+    LoginState login;
+    TdmArquivo dm;
+    bool ok = false;
+};
+
 } // namespace
 
 class ListWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void ctrlPPrintsTheAgendaDayOnTwoPages();
+    void ctrlPPrintsTheOpenRecordWithItsPhotoAndVisits();
     void gridContentIsWhatTheUserSees();
     void ctrlCCopiesTheSelectedRowWithTitles();
     void ctrlEExportsTheGridToTheChosenFile();
@@ -89,19 +111,11 @@ private slots:
 
 void ListWindowTest::ctrlPPrintsTheAgendaDayOnTwoPages() {
     testing::GeneratedDemoOffice office;
-    QtUi ui(false);
-    LoginState login;
-    TdmArquivo dm(ui, login, std::make_unique<ServicosSoap>(RelayEndpoint{.url = office.url()}));
-    const ClasseCliente answer =
-        dm.servicos().ConsumidorEfetuarLogin("DEMO", "recepcao", "recepcao", "Windows", "9617", 20);
-    QCOMPARE(answer.StatusRetorno, 0);
-    login.Logado = true;
-    login.NS = "DEMO";
-    login.Usuario = "RECEPCAO";
-    login.Grupo = "RECEPCAO";
-    login.TipoCliente = answer.TipoCliente;
-    login.loginAnswer = answer;
-    QVERIFY(dm.CarregarTabelas(answer.TipoCliente));
+    DemoLogin session(office.url(), "recepcao");
+    QVERIFY(session.ok);
+    TdmArquivo& dm = session.dm;
+    QtUi& ui = session.ui;
+    const ClasseCliente& answer = *session.login.loginAnswer;
     NoPatientWindow pacientes;
     AgendaView view(dm, ui, pacientes);
     view.resize(1100, 640);
@@ -151,6 +165,57 @@ void ListWindowTest::ctrlPPrintsTheAgendaDayOnTwoPages() {
     QVERIFY(pages[0].contains(firstHour));
     QVERIFY(!pages[0].contains(lastHour));
     QVERIFY(pages[1].contains(lastHour));
+}
+
+void ListWindowTest::ctrlPPrintsTheOpenRecordWithItsPhotoAndVisits() {
+    testing::GeneratedDemoOffice office;
+    DemoLogin session(office.url(), "recepcao");
+    QVERIFY(session.ok);
+    PacienteView view(session.dm, session.ui);
+    view.resize(1100, 760);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(!view.acImprimir()->isEnabled()); // no record open yet
+    view.edPesquisaPaciente()->setText(QStringLiteral("Tais"));
+    QTest::keyClick(view.edPesquisaPaciente(), Qt::Key_Return);
+    // The first match with a photo and visits.
+    TfrmPaciente& logic = view.logic();
+    for (logic.tbPaciente.first(); !logic.tbPaciente.eof(); logic.tbPaciente.next()) {
+        logic.btnBuscarPacienteClick();
+        logic.cmVisitaClick();
+        if (logic.FotoPaciente && logic.tbVisita.isOpen() && !logic.tbVisita.isEmpty()) break;
+    }
+    view.refresh();
+    QVERIFY2(logic.FotoPaciente, "no photo");
+    QVERIFY2(!logic.tbVisita.isEmpty(), "no visits");
+    QVERIFY(view.acImprimir()->isEnabled());
+    const QString nome = ToQString(logic.tbPacienteAtual.fieldByName("Nome").asString());
+    auto* visitas = view.findChild<QTableView*>("gridVisita");
+    const QString primeiraVisita = visitas->model()->data(visitas->model()->index(0, 0)).toString();
+
+    QTemporaryDir dir;
+    const QString pdf = dir.path() + "/ficha.pdf";
+    OnModal<ReportPreviewDialog>(&view, [&](ReportPreviewDialog* preview) {
+        preview->salvarPdf(pdf);
+        preview->accept();
+    });
+    visitas->setFocus();
+    QTest::keyClick(visitas, Qt::Key_P, Qt::ControlModifier);
+    const QStringList pages = PdfPages(pdf);
+    QCOMPARE(pages.size(), 1);
+    for (const QString& text :
+         {QStringLiteral("Ficha do paciente - ") + nome, QStringLiteral("Cliente:"),
+          QStringLiteral("Nascimento:"), QStringLiteral("CPF:"), QStringLiteral("Visitas"),
+          visitas->model()->headerData(0, Qt::Horizontal).toString(), primeiraVisita,
+          QStringLiteral("Página 1 de 1")})
+        QVERIFY2(pages[0].contains(text), qPrintable(text));
+    // The photo is in the file.
+    QProcess images;
+    images.start("pdfimages", {"-list", pdf});
+    QVERIFY(images.waitForFinished(30000));
+    const QStringList lines =
+        QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3); // two heading lines, one picture
 }
 
 void ListWindowTest::gridContentIsWhatTheUserSees() {
