@@ -12,6 +12,7 @@
 #include "shell/TdlgOpcoes.h"
 #include "shell/TfrmPrincipal.h"
 #include "support/FakeRelay.h"
+#include "support/OnModal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,20 +33,9 @@
 #include <functional>
 
 using namespace orvalis;
+using orvalis::testing::OnModal;
 
 namespace {
-
-template <typename D> void OnModal(QObject* context, std::function<void(D*)> step) {
-    auto* timer = new QTimer(context);
-    QObject::connect(timer, &QTimer::timeout, context, [timer, step] {
-        if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            step(dialog);
-        }
-    });
-    timer->start(20);
-}
 
 const std::vector<std::pair<Qt::Key, std::string>> kWindowKeys = {
     {Qt::Key_F2, "frmPaciente"}, {Qt::Key_F3, "frmAgenda"},   {Qt::Key_F4, "frmEspera"},

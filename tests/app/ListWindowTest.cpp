@@ -14,6 +14,7 @@
 #include "data/Table.h"
 #include "listing/GridCsv.h"
 #include "support/GeneratedDemoOffice.h"
+#include "support/OnModal.h"
 #include "views/clinical/PatientWindowHost.h"
 
 #include <QAction>
@@ -36,21 +37,9 @@
 #include <functional>
 
 using namespace orvalis;
+using orvalis::testing::OnModal;
 
 namespace {
-
-// Runs `step` on the modal dialog of type D once it is up, from the event loop.
-template <typename D> void OnModal(QObject* context, std::function<void(D*)> step) {
-    auto* timer = new QTimer(context);
-    QObject::connect(timer, &QTimer::timeout, context, [timer, step] {
-        if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            step(dialog);
-        }
-    });
-    timer->start(20);
-}
 
 QStringList PdfPages(const QString& pdf) {
     QProcess pdftotext;
@@ -77,6 +66,21 @@ void FillEntries(Table& t) {
                         i == 5 ? FieldValue() : FieldValue::Float(i * 10.5),
                         FieldValue::Date(EncodeDate(2026, 3, i))});
 }
+
+// The entries in a grid of a window on the screen.
+struct EntriesWindow {
+    EntriesWindow() {
+        FillEntries(table);
+        model = std::make_unique<TableModel>(table);
+        grid = new QTableView(&window);
+        ShowTable(grid, model.get());
+        window.show();
+    }
+    Table table;
+    std::unique_ptr<TableModel> model;
+    QWidget window;
+    QTableView* grid;
+};
 
 // One user of the demo office logged in, the reference tables loaded.
 struct DemoLogin {
@@ -252,15 +256,10 @@ void ListWindowTest::gridContentIsWhatTheUserSees() {
 }
 
 void ListWindowTest::ctrlCCopiesTheSelectedRowWithTitles() {
-    Table t;
-    FillEntries(t);
-    TableModel model(t);
-    QWidget window;
-    auto* grid = new QTableView(&window);
-    ShowTable(grid, &model);
+    EntriesWindow w;
+    QTableView* grid = w.grid;
     ListActions::AddCopy(grid);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     grid->setColumnHidden(0, true);
     grid->selectRow(2);
     grid->setFocus();
@@ -268,16 +267,13 @@ void ListWindowTest::ctrlCCopiesTheSelectedRowWithTitles() {
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
     const QString copied = QApplication::clipboard()->text();
     QCOMPARE(copied, QString("Paciente\tValor\tData\n") + "Paciente 97\t" +
-                         model.data(model.index(2, 2), Qt::DisplayRole).toString() + "\t03/03/2026\n");
+                         w.model->data(w.model->index(2, 2), Qt::DisplayRole).toString() + "\t03/03/2026\n");
 }
 
 void ListWindowTest::ctrlEExportsTheGridToTheChosenFile() {
-    Table t;
-    FillEntries(t);
-    TableModel model(t);
-    QWidget window;
-    auto* grid = new QTableView(&window);
-    ShowTable(grid, &model);
+    EntriesWindow w;
+    QWidget& window = w.window;
+    QTableView* grid = w.grid;
     auto* actions = new ListActions(
         &window, [grid] { return grid; },
         [] {
@@ -288,7 +284,6 @@ void ListWindowTest::ctrlEExportsTheGridToTheChosenFile() {
                                EncodeDate(2026, 3, 4),
                                {}};
         });
-    window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTemporaryDir dir;
     // The dialog offers a workbook named after the window.
