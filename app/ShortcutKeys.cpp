@@ -10,10 +10,10 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -38,12 +38,14 @@ void ShowTeclasAtalho(MainWindow& parent, const std::vector<std::pair<std::strin
     }
     lista->resizeColumnsToContents();
     lista->horizontalHeader()->setStretchLastSection(true);
-    auto* botoes = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-    QObject::connect(botoes, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    lista->resizeRowsToContents();
+    auto* fechar = new QPushButton(QStringLiteral("Fechar"), &dialog);
+    fechar->setDefault(true);
+    QObject::connect(fechar, &QPushButton::clicked, &dialog, &QDialog::reject);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(lista);
-    layout->addWidget(botoes);
-    dialog.resize(520, 460);
+    layout->addWidget(fechar, 0, Qt::AlignRight);
+    dialog.resize(560, 600);
     if (parent.onDialogShown)
         QTimer::singleShot(0, &dialog, [&parent, &dialog] { parent.onDialogShown(&dialog); });
     dialog.exec();

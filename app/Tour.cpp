@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrintPreviewWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <iostream>
@@ -85,6 +86,7 @@ void PreviewTheDay(AgendaView& view, Camera& camera) {
     if (const auto* lista = view.findChild<ListActions*>()) {
         ReportPreviewDialog preview(lista->report(), &view);
         preview.show();
+        preview.preview()->fitInView();
         camera.shoot(&preview, "Agenda-impressao");
     }
 }
