@@ -108,12 +108,17 @@ void LayoutKeeper::childCreated(QMdiSubWindow* child, const std::string& name) {
     child->installEventFilter(this);
     const std::optional<LayoutMemory> memory = memory_();
     if (!memory) return;
+    children_.insert_or_assign(child, *memory);
+    connect(child, &QObject::destroyed, this, [this](QObject* gone) { children_.erase(gone); });
     if (!child->isMaximized())
         if (const auto g = memory->geometry(name)) child->setGeometry(ToRect(*g));
     if (child->widget()) RestoreWidgets(*memory, name, child->widget());
 }
 
-void LayoutKeeper::saveChild(const LayoutMemory& memory, QMdiSubWindow* child) {
+void LayoutKeeper::saveChild(QMdiSubWindow* child) {
+    const auto found = children_.find(child);
+    if (found == children_.end()) return;
+    const LayoutMemory& memory = found->second;
     const std::string name = FromQString(child->objectName());
     if (!child->isMaximized() && !child->isMinimized()) memory.setNumbers(name, Geometry(child->geometry()));
     if (child->widget()) SaveWidgets(memory, name, child->widget());
@@ -121,15 +126,14 @@ void LayoutKeeper::saveChild(const LayoutMemory& memory, QMdiSubWindow* child) {
 
 bool LayoutKeeper::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Close) return false;
-    const std::optional<LayoutMemory> memory = memory_();
-    if (!memory) return false;
     if (auto* child = qobject_cast<QMdiSubWindow*>(watched)) {
-        saveChild(*memory, child);
+        saveChild(child);
     } else if (watched == &window_) {
-        if (!window_.isMaximized() && !window_.isMinimized())
+        const std::optional<LayoutMemory> memory = memory_();
+        if (memory && !window_.isMaximized() && !window_.isMinimized())
             memory->setNumbers("Principal", Geometry(window_.geometry()));
         for (QMdiSubWindow* open : window_.mdi()->subWindowList())
-            saveChild(*memory, open);
+            saveChild(open);
     }
     return false;
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -30,11 +31,14 @@ protected:
 private:
     void accountShown();
     void childCreated(QMdiSubWindow* child, const std::string& name);
-    void saveChild(const LayoutMemory& memory, QMdiSubWindow* child);
+    void saveChild(QMdiSubWindow* child);
 
     MainWindow& window_;
     Memory memory_;
     std::string section_; // the account whose layout the main window shows
+    // Each open child window's account: a new login closes the windows of the one before after the
+    // account has changed.
+    std::map<const QObject*, LayoutMemory> children_;
 };
 
 // The grids and choices inside `root`, kept under keys that begin with `prefix` ("frmAgenda").

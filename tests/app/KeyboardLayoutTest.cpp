@@ -129,6 +129,7 @@ private slots:
     void ctrlFGoesToTheSearchField();
     void layoutComesBackAfterARestartPerAccount();
     void damagedLayoutLeavesTheDefaults();
+    void aNewLoginKeepsTheWindowsOfTheAccountBefore();
 };
 
 void KeyboardLayoutTest::functionKeysOpenTheirWindowsAndF1ListsThem() {
@@ -274,6 +275,30 @@ void KeyboardLayoutTest::damagedLayoutLeavesTheDefaults() {
     QCOMPARE(grid->horizontalHeader()->sectionSize(0), defaults.horizontalHeader()->sectionSize(0));
     QCOMPARE(grid->horizontalHeader()->logicalIndex(0), 0);
     QCOMPARE(s.child("frmAgenda")->findChild<QComboBox*>("cmAgendaAtual")->currentText(), QString("DRJOAO"));
+}
+
+void KeyboardLayoutTest::aNewLoginKeepsTheWindowsOfTheAccountBefore() {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/";
+    Session s(folder);
+    QVERIFY(s.logIn());
+    QTest::keyClick(s.window.get(), Qt::Key_F3);
+    s.child("frmAgenda")->findChild<QTableView*>("gridTeste")->horizontalHeader()->resizeSection(1, 321);
+    // The second login closes the first account's windows once it is in.
+    OnModal<LoginDialog>(s.window.get(), [](LoginDialog* dialog) {
+        dialog->edNumeroSerie()->setText("demo");
+        dialog->edUsuario()->setText("outro");
+        dialog->edSenha()->setText("outro");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    });
+    s.window->trigger("acLogin");
+    QCOMPARE(s.login.Usuario, std::string("OUTRO"));
+    QVERIFY(!s.child("frmAgenda"));
+    const std::string path = SettingsPath(folder);
+    QCOMPARE(ReadSetting(path, "Layout DEMO ADMIN", "frmAgenda.gridTeste.Larguras", "").find(",321,") !=
+                 std::string::npos,
+             true);
+    QCOMPARE(ReadSetting(path, "Layout DEMO OUTRO", "frmAgenda.gridTeste.Larguras", ""), std::string());
 }
 
 QTEST_MAIN(KeyboardLayoutTest)
