@@ -8,6 +8,7 @@
 #include "app/TableGrid.h"
 #include "app/TableModel.h"
 #include "core/Currency.h"
+#include "listing/GridContent.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -73,6 +74,14 @@ public:
             return QColor(cor == TfrmFinanceiro::CorCelula::Vermelho ? Qt::red : Qt::blue);
         }
         return TableModel::data(index, role);
+    }
+
+    // Amounts go to spreadsheets as money whatever the type of their field.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (role == CellTypeRole && orientation == Qt::Horizontal && section >= 0 &&
+            section < columnCount() && IsCurrency(columns_[static_cast<std::size_t>(section)].field))
+            return static_cast<int>(CellType::Money);
+        return TableModel::headerData(section, orientation, role);
     }
 
 private:
