@@ -29,7 +29,7 @@ private slots:
     void theEntriesOfTodayAndTomorrowWithTotalsAndNotice();
     void aMonthAnAccountAndASearchNarrowTheGrid();
     void theStatementColoursDebitsAndCreditsAndRunsTheBalance();
-    void theStatementPrintsItsBalanceAndExportsAmountsAsMoney();
+    void eachPagePrintsWithItsTotalsOrBalanceAndExportsAmountsAsMoney();
 
 private:
     // Logged in to the demo office as FINANC, the office's finance clerk.
@@ -210,7 +210,7 @@ void FinanceiroWindowTest::theStatementColoursDebitsAndCreditsAndRunsTheBalance(
     QVERIFY(view->TabTipoConta()->isEnabled());
 }
 
-void FinanceiroWindowTest::theStatementPrintsItsBalanceAndExportsAmountsAsMoney() {
+void FinanceiroWindowTest::eachPagePrintsWithItsTotalsOrBalanceAndExportsAmountsAsMoney() {
     auto view = open();
     view->PageVisao()->setCurrentIndex(1);
     QTableView* grid = view->gridExtrato();
@@ -237,6 +237,15 @@ void FinanceiroWindowTest::theStatementPrintsItsBalanceAndExportsAmountsAsMoney(
          {QStringLiteral("Financeiro - Extrato"), QStringLiteral("Filtro: Banco: "), QStringLiteral("Saldo"),
           ToQString(last.text), QStringLiteral("Página 1 de ")})
         QVERIFY2(text.contains(shown), qPrintable(shown));
+
+    // The entries' page prints with its totals.
+    view->PageVisao()->setCurrentIndex(0);
+    QVERIFY(SaveReportPdf(dir.filePath("lancamentos.pdf"), lista->report()));
+    pdftotext.start("pdftotext", {"-layout", dir.filePath("lancamentos.pdf"), "-"});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString entries = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY2(entries.contains(QStringLiteral("Total: ") + view->LabelTotal()->text()), qPrintable(entries));
+    QVERIFY(entries.contains(QStringLiteral("Financeiro - Lançamentos")));
 }
 
 QTEST_MAIN(FinanceiroWindowTest)
