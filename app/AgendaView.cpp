@@ -2,8 +2,10 @@
 
 #include "app/AgendaGridModel.h"
 #include "app/ColumnFitter.h"
+#include "app/ListActions.h"
 #include "app/QtDate.h"
 #include "app/QtText.h"
+#include "app/ShortcutKeys.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -56,6 +58,7 @@ AgendaView::AgendaView(TdmArquivo& dm, Ui& ui, PatientWindowHost& paciente, QWid
     cmData_->setMinimumWidth(80);
     statDia_->setFixedHeight(cmData_->sizeHint().height());
     principal->addWidget(cmData_);
+    AddSearchKey(this, cmData_);
     QAction* cmEsquerda = principal->addAction(style()->standardIcon(QStyle::SP_ArrowLeft), QString(), this,
                                                [this] { run([this] { logic_.cmEsquerdaClick(); }); });
     cmEsquerda->setObjectName("cmEsquerda");
@@ -107,6 +110,14 @@ AgendaView::AgendaView(TdmArquivo& dm, Ui& ui, PatientWindowHost& paciente, QWid
     gridAgenda_->horizontalHeader()->setStretchLastSection(false);
     // The widths above are the least; phones, types and attendants show whole, the patient takes the rest.
     new ColumnFitter(gridAgenda_, DaySlotGrid::Paciente);
+    AddListActions(this, principal, gridAgenda_, [this, &dm] {
+        return ListHeading{OfficeName(dm),
+                           "Agenda " + FromQString(cmAgendaAtual_->currentText()),
+                           FromQString(tabPeriodo_->tabText(tabPeriodo_->currentIndex()) + " - " +
+                                       tabOcupado_->tabText(tabOcupado_->currentIndex())),
+                           logic_.cmData,
+                           {}};
+    });
 
     auto* body = new QHBoxLayout;
     body->setSpacing(0);

@@ -1,6 +1,7 @@
 #include "app/EsperaView.h"
 
 #include "app/ComboBoxes.h"
+#include "app/ListActions.h"
 #include "app/QtText.h"
 #include "app/TableGrid.h"
 #include "app/TableModel.h"
@@ -54,6 +55,13 @@ EsperaView::EsperaView(TdmArquivo& dm, Ui& ui, PatientWindowHost& pacientes, QWi
     }
     model_ = new TableModel(logic_.tbEspera, columns, grid_);
     ShowTable(grid_, model_, 6); // the patient's name takes the spare width
+    AddListActions(this, principal, grid_, [this, &dm] {
+        return ListHeading{OfficeName(dm),
+                           "Lista de espera " + FromQString(cmMedico_->currentText()),
+                           "Ordem: " + FromQString(cmOrdem_->currentText()),
+                           DatePart(Now()),
+                           {}};
+    });
 
     connect(cmMedico_, &QComboBox::activated, this, [this](int index) {
         logic_.cmMedico.itemIndex = index;

@@ -1,11 +1,14 @@
 #include "app/FinanceiroView.h"
 
 #include "app/ComboBoxes.h"
+#include "app/ListActions.h"
 #include "app/QtDate.h"
 #include "app/QtText.h"
+#include "app/ShortcutKeys.h"
 #include "app/TableGrid.h"
 #include "app/TableModel.h"
 #include "core/Currency.h"
+#include "listing/GridContent.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -21,6 +24,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -70,6 +74,14 @@ public:
             return QColor(cor == TfrmFinanceiro::CorCelula::Vermelho ? Qt::red : Qt::blue);
         }
         return TableModel::data(index, role);
+    }
+
+    // Amounts go to spreadsheets as money whatever the type of their field.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (role == CellTypeRole && orientation == Qt::Horizontal && section >= 0 &&
+            section < columnCount() && IsCurrency(columns_[static_cast<std::size_t>(section)].field))
+            return static_cast<int>(CellType::Money);
+        return TableModel::headerData(section, orientation, role);
     }
 
 private:
@@ -175,6 +187,34 @@ FinanceiroView::FinanceiroView(TdmArquivo& dm, Ui& ui, QWidget* parent, std::fun
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(splitter);
 
+    // Print and export act on the page in view.
+    auto* listas = new ListActions(
+        this, [this] { return pages_->currentIndex() == 0 ? gridLancamento_ : gridExtrato_; },
+        [this, &dm] {
+            const bool extrato = pages_->currentIndex() != 0;
+            const QString periodo = (extrato ? dataInicioExtrato_ : dataInicio_)->text() + " a " +
+                                    (extrato ? dataFimExtrato_ : dataFim_)->text();
+            const QString filtro =
+                extrato
+                    ? QStringLiteral("Banco: ") + cmBancoExtrato_->currentText() + "; " + periodo
+                    : QStringLiteral("Médico: ") + cmMedico_->currentText() + "; " + periodo +
+                          (edPesquisa_->text().isEmpty() ? QString() : "; \"" + edPesquisa_->text() + "\"");
+            const QString totais = extrato ? QString()
+                                           : tituloPago_->text() + " " + labelTotalPago_->text() + "   " +
+                                                 tituloPagar_->text() + " " + labelTotalPagar_->text() +
+                                                 QStringLiteral("   Total: ") + labelTotal_->text() + "   " +
+                                                 labelQuantidade_->text();
+            return ListHeading{OfficeName(dm),
+                               "Financeiro - " + FromQString(pages_->tabText(pages_->currentIndex())),
+                               FromQString(filtro), DatePart(logic_.agora()), FromQString(totais)};
+        });
+    ListActions::AddCopy(gridLancamento_);
+    ListActions::AddCopy(gridExtrato_);
+    auto* listaBar = new QToolBar(pages_);
+    listaBar->addAction(listas->imprimir());
+    listaBar->addAction(listas->exportar());
+    pages_->setCornerWidget(listaBar, Qt::BottomRightCorner);
+
     connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
         logic_.PageVisao = page;
         run([this] { logic_.PageVisaoChange(); });
@@ -272,6 +312,7 @@ QWidget* FinanceiroView::buildEntriesPage() {
     search->addWidget(Caption(QStringLiteral("Pesquisar:"), content));
     edPesquisa_ = new QLineEdit(content);
     edPesquisa_->setObjectName("edPesquisa");
+    AddSearchKey(this, edPesquisa_);
     edPesquisa_->setMinimumWidth(160);
     search->addWidget(edPesquisa_, 1);
     auto* filtrar = Button(QStringLiteral("Filtrar"), "btnFiltrar", content);

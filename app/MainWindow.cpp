@@ -3,6 +3,7 @@
 #include "app/LoginDialog.h"
 #include "app/OptionsDialog.h"
 #include "app/QtText.h"
+#include "app/ShortcutKeys.h"
 #include "core/Cp1252.h"
 #include "shell/TfrmPrincipal.h"
 
@@ -97,6 +98,7 @@ void MainWindow::buildToolbar() {
     arquivo->addAction(actions_.at("acPaciente"));
     menuBar()->addMenu(QStringLiteral("Ajuda"))->addAction(actions_.at("acSobre"));
     menuBar()->setVisible(false);
+    AddShortcutKeys(*this, actions_);
 }
 
 void MainWindow::trigger(const std::string& actionName) {
@@ -113,6 +115,7 @@ void MainWindow::refresh() {
         if (action->isCheckable()) action->setChecked(!a.button.empty() && a.button == logic_->pressedButton);
     }
     status_->setText(ToQString(logic_->BarraStatus));
+    if (onStateShown) onStateShown();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -147,6 +150,7 @@ void MainWindow::CreateChild(std::string_view name, bool maximized) {
         w->showMaximized();
     else
         w->show();
+    if (onChildCreated) onChildCreated(w, std::string(name));
 }
 
 void MainWindow::CloseAllChildren() {

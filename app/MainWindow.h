@@ -10,6 +10,7 @@
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 
 namespace orvalis {
 
@@ -40,6 +41,9 @@ public:
     bool autoConfirmLogin = false;
     // Called with each dialog just before it runs, for the tour's pictures.
     std::function<void(QWidget*)> onDialogShown;
+    // Called after each refresh, and with each child window just created (the remembered layout).
+    std::function<void()> onStateShown;
+    std::function<void(QMdiSubWindow*, const std::string&)> onChildCreated;
 
     // ViewHost
     bool ShowChild(std::string_view name) override;

@@ -1,12 +1,17 @@
 #include "app/PacienteView.h"
 
+#include "app/GridSnapshot.h"
 #include "app/HistoricoPanel.h"
 #include "app/ImagemDialog.h"
+#include "app/ListActions.h"
 #include "app/QtPicture.h"
 #include "app/QtText.h"
+#include "app/ReportPreviewDialog.h"
+#include "app/ShortcutKeys.h"
 #include "app/TableGrid.h"
 #include "app/TableModel.h"
 #include "app/TextViewerDialog.h"
+#include "listing/FichaPaciente.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -17,6 +22,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -24,7 +30,8 @@
 
 namespace orvalis {
 
-PacienteView::PacienteView(TdmArquivo& dm, Ui& ui, QWidget* parent) : QWidget(parent), logic_(dm, ui) {
+PacienteView::PacienteView(TdmArquivo& dm, Ui& ui, QWidget* parent)
+    : QWidget(parent), logic_(dm, ui), office_(OfficeName(dm)) {
     setWindowTitle(ToQString(TfrmPaciente::kCaption));
     logic_.textoAnexoViewer = [this](const std::string&, const std::string& text) {
         ShowTextoAnexo(this, text);
@@ -36,6 +43,16 @@ PacienteView::PacienteView(TdmArquivo& dm, Ui& ui, QWidget* parent) : QWidget(pa
     auto* principal = new QToolBar(QStringLiteral("Principal"), this);
     principal->addAction(QStringLiteral("Nova pesquisa"), this,
                          [this] { run([this] { logic_.acNovaPesquisaExecute(); }); });
+    imprimir_ = principal->addAction(
+        style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Imprimir"), this, [this] {
+            ReportPreviewDialog preview(ficha(), this, QStringLiteral("FichaPaciente.pdf"));
+            preview.exec();
+        });
+    imprimir_->setObjectName("acImprimir");
+    imprimir_->setShortcut(QKeySequence::Print);
+    imprimir_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    imprimir_->setToolTip(QStringLiteral("Imprimir a ficha (Ctrl+P)"));
+    addAction(imprimir_); // Ctrl+P anywhere in the window
 
     toolbarVisao_ = new QToolBar(QStringLiteral("Visao"), this);
     toolbarVisao_->addWidget(new QLabel(QStringLiteral("Visão: "), toolbarVisao_));
@@ -55,6 +72,7 @@ PacienteView::PacienteView(TdmArquivo& dm, Ui& ui, QWidget* parent) : QWidget(pa
     pesquisaContents_ = new QWidget(panelPesquisa_);
     edPesquisa_ = new QLineEdit(pesquisaContents_);
     edPesquisa_->setObjectName("edPesquisaPaciente");
+    AddSearchKey(this, edPesquisa_);
     auto* pesquisar = new QPushButton(QStringLiteral("Pesquisar"), pesquisaContents_);
     pesquisar->setObjectName("btnPesquisapaciente");
     gridPaciente_ = new QTableView(pesquisaContents_);
@@ -150,7 +168,7 @@ PacienteView::PacienteView(TdmArquivo& dm, Ui& ui, QWidget* parent) : QWidget(pa
     recordLayout->addLayout(side, 1);
 
     panelVisita_ = new QGroupBox(QStringLiteral("Visitas"), this);
-    auto* gridVisita = new QTableView(panelVisita_);
+    auto* gridVisita = gridVisita_ = new QTableView(panelVisita_);
     gridVisita->setObjectName("gridVisita");
     // Widths in characters: room for a whole date, a doctor's code and the titles.
     constexpr std::array<int, TfrmPaciente::kGridVisitaColumns.size()> kVisitWidths = {11, 6,  14, 12,
@@ -200,6 +218,7 @@ void PacienteView::refresh() {
     cmVisita_->setChecked(logic_.visao == TfrmPaciente::Visao::Visita);
     acVerObservacao_->setEnabled(logic_.acVerObservacaoEnabled);
     acVerLembrete_->setEnabled(logic_.acVerLembreteEnabled);
+    imprimir_->setEnabled(logic_.panelPacienteVisible);
     pesquisaContents_->setVisible(logic_.panelPesquisaExpanded);
     edPesquisa_->setText(ToQString(logic_.edPesquisaPaciente));
     if (logic_.edPesquisaPacienteFocused) edPesquisa_->setFocus();
@@ -223,6 +242,25 @@ void PacienteView::refresh() {
     panelVisita_->setVisible(logic_.visao == TfrmPaciente::Visao::Visita);
     panelHistorico_->setVisible(logic_.visao == TfrmPaciente::Visao::Historico);
     panelHistorico_->refresh();
+}
+
+ReportDocument PacienteView::ficha() const {
+    std::vector<std::pair<std::string, std::string>> dados;
+    for (const BoundLabel& b : labels_)
+        dados.emplace_back(b.row.caption, FromQString(b.label->text()));
+    const std::string nome = logic_.tbPacienteAtual.hasCurrent()
+                                 ? logic_.tbPacienteAtual.fieldByName("Nome").asString()
+                                 : std::string();
+    const ListHeading heading{office_, "Ficha do paciente - " + nome, "", DatePart(Now()), {}};
+    auto visitas = std::make_shared<const GridContent>(GridContentOf(*gridVisita_));
+    ReportLayout layout = FichaPacienteLayout(heading, dados, *visitas);
+    std::vector<ReportPage> pages = PaginateReport(layout, visitas->rows.size());
+    auto value = [visitas](std::size_t record, const std::string& field) {
+        return ListReportValue(*visitas, record, field);
+    };
+    const QImage foto = logic_.FotoPaciente ? ToQImage(*logic_.FotoPaciente) : QImage();
+    auto picture = [foto](const std::string& name) { return name == "Foto" ? foto : QImage(); };
+    return {std::move(layout), std::move(pages), std::move(value), Now(), heading.title, std::move(picture)};
 }
 
 } // namespace orvalis

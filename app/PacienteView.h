@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ReportPainter.h"
 #include "views/clinical/TfrmPaciente.h"
 
 #include <QWidget>
@@ -31,6 +32,9 @@ public:
     HistoricoPanel* panelHistorico() const { return panelHistorico_; }
     // Re-reads the logic's state after a handler ran.
     void refresh();
+    // The record shown, on paper: its lines, photo and visits ("Imprimir", Ctrl+P).
+    ReportDocument ficha() const;
+    QAction* acImprimir() const { return imprimir_; }
 
 private:
     // Runs a handler of the logic, then shows the new state.
@@ -44,6 +48,9 @@ private:
     void addRecordLabel(QWidget* parent, QFormLayout* form, const RecordRow& row);
 
     TfrmPaciente logic_;
+    std::string office_;
+    QAction* imprimir_;
+    QTableView* gridVisita_;
     QToolBar* toolbarVisao_;
     QAction* cmHistorico_;
     QAction* cmVisita_;

@@ -73,7 +73,8 @@ ReportDocument ReportOverTable(ReportLayout layout, const Table& table, DateTime
             return FormatDateTime("dd/mm/yyyy hh:nn:ss", v.dateTime());
         return DisplayText(field->type(), v);
     };
-    return {std::move(layout), std::move(pages), std::move(value), printedAt};
+    std::string title = layout.title.texts.empty() ? std::string() : layout.title.texts.front().text;
+    return {std::move(layout), std::move(pages), std::move(value), printedAt, std::move(title), {}};
 }
 
 void PaintReportPage(QPainter& painter, const ReportDocument& report, std::size_t page) {
@@ -94,6 +95,16 @@ void PaintReportPage(QPainter& painter, const ReportDocument& report, std::size_
             painter.drawLine(QPointF(mm(left + line.left), y),
                              QPointF(mm(left + line.left + line.length), y));
         }
+        if (placed.kind == PlacedBand::Kind::Title && report.picture)
+            for (const ReportPicture& p : layout.titlePictures) {
+                const QImage image = report.picture(p.name);
+                if (image.isNull()) continue;
+                const QSizeF size =
+                    QSizeF(image.size()).scaled(mm(p.width), mm(p.height), Qt::KeepAspectRatio);
+                const QRectF box(mm(left + p.left), mm(top + p.top), mm(p.width), mm(p.height));
+                painter.drawImage(QRectF(box.center() - QPointF(size.width(), size.height()) / 2, size),
+                                  image);
+            }
         for (const ReportText& text : band.texts) {
             painter.setFont(ToQFont(text.font));
             painter.setPen(ToQColor(text.font.color));
@@ -109,9 +120,14 @@ void PaintReportPage(QPainter& painter, const ReportDocument& report, std::size_
     painter.restore();
 }
 
+QPageLayout PageLayoutOf(const ReportLayout& layout) {
+    return QPageLayout(QPageSize(QPageSize::A4),
+                       layout.pageWidth > layout.pageHeight ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
 bool PrintReport(QPagedPaintDevice& device, const ReportDocument& report) {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                     QPageLayout::Millimeter));
+    device.setPageLayout(PageLayoutOf(report.layout));
     QPainter painter;
     if (!painter.begin(&device)) return false;
     for (std::size_t page = 0; page < report.pages.size(); ++page) {
@@ -124,7 +140,7 @@ bool PrintReport(QPagedPaintDevice& device, const ReportDocument& report) {
 bool SaveReportPdf(const QString& path, const ReportDocument& report) {
     QPdfWriter pdf(path);
     pdf.setResolution(kPdfResolution);
-    pdf.setTitle(QStringLiteral("Relação detalhada de envios de SMS"));
+    pdf.setTitle(ToQString(report.title));
     pdf.setCreator(QStringLiteral("Orvalis"));
     return PrintReport(pdf, report);
 }

@@ -19,14 +19,16 @@ namespace {
 
 constexpr double kInitialZoom = 1.5;
 constexpr int kThumbnailWidth = 120;
-// Thumbnails are drawn at a screen resolution, A4 being 210 mm wide.
-constexpr double kThumbnailDpi = kThumbnailWidth * 25.4 / 210;
+int ThumbnailHeight(const ReportLayout& layout) {
+    return static_cast<int>(kThumbnailWidth * layout.pageHeight / layout.pageWidth);
+}
 
 QImage Thumbnail(const ReportDocument& report, std::size_t page) {
-    const int height = kThumbnailWidth * 297 / 210;
-    QImage image(kThumbnailWidth, height, QImage::Format_RGB32);
-    image.setDotsPerMeterX(static_cast<int>(kThumbnailDpi / 0.0254));
-    image.setDotsPerMeterY(static_cast<int>(kThumbnailDpi / 0.0254));
+    // Drawn at the resolution that makes the page's width the thumbnail's.
+    const double dpi = kThumbnailWidth * 25.4 / report.layout.pageWidth;
+    QImage image(kThumbnailWidth, ThumbnailHeight(report.layout), QImage::Format_RGB32);
+    image.setDotsPerMeterX(static_cast<int>(dpi / 0.0254));
+    image.setDotsPerMeterY(static_cast<int>(dpi / 0.0254));
     image.fill(Qt::white);
     QPainter painter(&image);
     PaintReportPage(painter, report, page);
@@ -37,14 +39,13 @@ QImage Thumbnail(const ReportDocument& report, std::size_t page) {
 
 } // namespace
 
-ReportPreviewDialog::ReportPreviewDialog(ReportDocument report, QWidget* parent)
-    : QDialog(parent), report_(std::move(report)),
+ReportPreviewDialog::ReportPreviewDialog(ReportDocument report, QWidget* parent, QString pdfName)
+    : QDialog(parent), report_(std::move(report)), pdfName_(std::move(pdfName)),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setObjectName("RelatorioEnvios");
     setWindowTitle(QStringLiteral("Visualizar impressão"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    printer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    printer_->setPageLayout(PageLayoutOf(report_.layout));
     printer_->setFullPage(true);
     preview_ = new QPrintPreviewWidget(printer_.get(), this);
     connect(preview_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
@@ -61,7 +62,7 @@ ReportPreviewDialog::ReportPreviewDialog(ReportDocument report, QWidget* parent)
     thumbnails_->setObjectName("paginas");
     thumbnails_->setViewMode(QListView::IconMode);
     thumbnails_->setFlow(QListView::TopToBottom);
-    thumbnails_->setIconSize(QSize(kThumbnailWidth, kThumbnailWidth * 297 / 210));
+    thumbnails_->setIconSize(QSize(kThumbnailWidth, ThumbnailHeight(report_.layout)));
     thumbnails_->setMovement(QListView::Static);
     thumbnails_->setFixedWidth(kThumbnailWidth + 40);
     for (std::size_t page = 0; page < report_.pages.size(); ++page)
@@ -101,9 +102,8 @@ ReportPreviewDialog::~ReportPreviewDialog() = default;
 void ReportPreviewDialog::salvarPdf(const QString& path) {
     QString file = path;
     if (file.isEmpty())
-        file =
-            QFileDialog::getSaveFileName(this, QStringLiteral("Salvar PDF"),
-                                         QStringLiteral("RelatorioSMS.pdf"), QStringLiteral("PDF (*.pdf)"));
+        file = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar PDF"), pdfName_,
+                                            QStringLiteral("PDF (*.pdf)"));
     if (file.isEmpty()) return;
     if (!SaveReportPdf(file, report_))
         QMessageBox::warning(this, windowTitle(),

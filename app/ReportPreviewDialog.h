@@ -15,7 +15,9 @@ namespace orvalis {
 class ReportPreviewDialog : public QDialog {
     Q_OBJECT
 public:
-    ReportPreviewDialog(ReportDocument report, QWidget* parent = nullptr);
+    // `pdfName` is the file name "Salvar PDF" offers.
+    ReportPreviewDialog(ReportDocument report, QWidget* parent = nullptr,
+                        QString pdfName = QStringLiteral("RelatorioSMS.pdf"));
     ~ReportPreviewDialog() override;
 
     QPrintPreviewWidget* preview() const { return preview_; }
@@ -25,6 +27,7 @@ public:
 
 private:
     ReportDocument report_;
+    QString pdfName_;
     std::unique_ptr<QPrinter> printer_;
     QPrintPreviewWidget* preview_;
     QListWidget* thumbnails_;

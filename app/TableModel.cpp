@@ -3,6 +3,7 @@
 #include "app/QtText.h"
 #include "data/FieldConversion.h"
 #include "data/Table.h"
+#include "listing/GridContent.h"
 
 namespace orvalis {
 
@@ -38,6 +39,19 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     if (role == Qt::DisplayRole) return ToQString(DisplayText(field->type(), value));
+    if (role == CellValueRole) {
+        if (CellTypeOf(field->type()) == CellType::Text) return {};
+        switch (value.kind()) {
+        case FieldValue::Kind::Integer:
+            return static_cast<double>(value.integer());
+        case FieldValue::Kind::Float:
+            return value.floating();
+        case FieldValue::Kind::DateTime:
+            return value.dateTime().days;
+        default:
+            return {};
+        }
+    }
     if (role == Qt::TextAlignmentRole) {
         const Qt::Alignment chosen = columns_[static_cast<std::size_t>(index.column())].alignment;
         if (chosen) return QVariant::fromValue(chosen | Qt::AlignVCenter);
@@ -49,10 +63,14 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Vertical) return section + 1;
+    if (role != Qt::DisplayRole && role != CellTypeRole) return {};
+    if (orientation == Qt::Vertical) return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
     if (section < 0 || section >= columnCount()) return {};
     const Column& c = columns_[static_cast<std::size_t>(section)];
+    if (role == CellTypeRole) {
+        const Field* field = table_ ? table_->findField(c.field) : nullptr;
+        return static_cast<int>(field ? CellTypeOf(field->type()) : CellType::Text);
+    }
     if (!c.title.empty()) return ToQString(c.title);
     const Field* field = table_ ? table_->findField(c.field) : nullptr;
     return ToQString(field ? field->def().displayLabel() : c.field);

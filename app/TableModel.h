@@ -22,6 +22,11 @@ public:
         Qt::Alignment alignment{}; // none: numbers to the right, the rest to the left
     };
 
+    // A cell's typed value for prints and exports: the number, or the day count of a date, as a double;
+    // nothing for text and nulls. In the header, the column's CellType as an int.
+    static constexpr int CellValueRole = Qt::UserRole + 1;
+    static constexpr int CellTypeRole = Qt::UserRole + 2;
+
     // Every visible field, or the given columns.
     TableModel(Table& table, std::vector<Column> columns = {}, QObject* parent = nullptr);
     ~TableModel() override;

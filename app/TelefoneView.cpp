@@ -1,6 +1,8 @@
 #include "app/TelefoneView.h"
 
+#include "app/ListActions.h"
 #include "app/QtText.h"
+#include "app/ShortcutKeys.h"
 #include "app/TableGrid.h"
 #include "app/TableModel.h"
 
@@ -31,6 +33,7 @@ TelefoneView::TelefoneView(TdmArquivo& dm, Ui& ui, QWidget* parent) : QWidget(pa
     pesquisaContents_ = new QWidget(panelPesquisa);
     edPesquisa_ = new QLineEdit(pesquisaContents_);
     edPesquisa_->setObjectName("edPesquisaTelefone");
+    AddSearchKey(this, edPesquisa_);
     cbLocal_ = new QComboBox(pesquisaContents_);
     cbLocal_->setObjectName("cbLocalPesquisa");
     for (const char* local : TfrmTelefone::kLocaisPesquisa)
@@ -44,6 +47,14 @@ TelefoneView::TelefoneView(TdmArquivo& dm, Ui& ui, QWidget* parent) : QWidget(pa
         columns.push_back({field, "", 0});
     contatos_ = new TableModel(logic_.tbTelefone, columns, grid_);
     ShowTable(grid_, contatos_);
+    AddListActions(this, principal, grid_, [this, &dm] {
+        return ListHeading{OfficeName(dm),
+                           "Telefones",
+                           FromQString(QStringLiteral("\"") + edPesquisa_->text() + QStringLiteral("\" em ") +
+                                       cbLocal_->currentText()),
+                           DatePart(Now()),
+                           {}};
+    });
     auto* buscar = new QPushButton(QStringLiteral("Buscar contato"), pesquisaContents_);
     buscar->setObjectName("btnBuscarTelefone");
     auto* left = new QVBoxLayout;

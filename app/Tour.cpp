@@ -1,7 +1,9 @@
 #include "app/Tour.h"
 
+#include "app/AgendaView.h"
 #include "app/FinanceiroView.h"
 #include "app/LerMensagemDialog.h"
+#include "app/ListActions.h"
 #include "app/MainWindow.h"
 #include "app/MensagemView.h"
 #include "app/PacienteView.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrintPreviewWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -107,6 +110,16 @@ void ShowARecord(PacienteView& view, MainWindow& window, Camera& camera) {
     camera.shoot(&window, "Paciente-historico");
 }
 
+// The day's appointments in the print preview, closed again at once.
+void PreviewTheDay(AgendaView& view, Camera& camera) {
+    if (const auto* lista = view.findChild<ListActions*>()) {
+        ReportPreviewDialog preview(lista->report(), &view);
+        preview.show();
+        preview.preview()->fitInView();
+        camera.shoot(&preview, "Agenda-impressao");
+    }
+}
+
 // The phone book with a contact open: every contact of the general book, then the first.
 void ShowAContact(TelefoneView& view, MainWindow& window, Camera& camera) {
     view.logic().btnPesquisaTelefoneClick();
@@ -179,6 +192,8 @@ void StartTour(MainWindow& window, const QString& folder) {
             const QString shown(name);
             if (auto* paciente = window.mdi()->findChild<PacienteView*>(); paciente && shown == "acPaciente")
                 ShowARecord(*paciente, window, *camera);
+            if (auto* agenda = window.mdi()->findChild<AgendaView*>(); agenda && shown == "acAgenda")
+                PreviewTheDay(*agenda, *camera);
             if (auto* telefone = window.mdi()->findChild<TelefoneView*>(); telefone && shown == "acTelefone")
                 ShowAContact(*telefone, window, *camera);
             if (auto* mensagem = window.mdi()->findChild<MensagemView*>(); mensagem && shown == "acMensagem")
@@ -189,6 +204,7 @@ void StartTour(MainWindow& window, const QString& folder) {
                 financeiro && shown == "acFinanceiro")
                 ShowTheStatement(*financeiro, window, *camera);
         }
+        window.findChild<QAction*>("acTeclasAtalho")->trigger();
         window.trigger("acOpcao");
         QApplication::quit();
     });

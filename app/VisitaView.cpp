@@ -1,8 +1,10 @@
 #include "app/VisitaView.h"
 
 #include "app/ComboBoxes.h"
+#include "app/ListActions.h"
 #include "app/QtDate.h"
 #include "app/QtText.h"
+#include "app/ShortcutKeys.h"
 #include "app/TableGrid.h"
 #include "app/TableModel.h"
 
@@ -43,6 +45,7 @@ VisitaView::VisitaView(TdmArquivo& dm, Ui& ui, PatientWindowHost& pacientes, QWi
     cmData_->setCalendarPopup(true);
     cmData_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     principal->addWidget(cmData_);
+    AddSearchKey(this, cmData_);
     principal->addAction(QStringLiteral("◀ Esquerda"), this,
                          [this] { run([this] { logic_.acEsquerdaExecute(); }); });
     principal->addAction(QStringLiteral("Direita ▶"), this,
@@ -69,6 +72,15 @@ VisitaView::VisitaView(TdmArquivo& dm, Ui& ui, PatientWindowHost& pacientes, QWi
         columns.push_back({TfrmVisita::kGridColumns[i], "", widths[i]});
     model_ = new TableModel(logic_.tbVisita, columns, grid_);
     ShowTable(grid_, model_);
+    AddListActions(this, secundaria, grid_, [this, &dm] {
+        return ListHeading{OfficeName(dm),
+                           TfrmVisita::kCaption,
+                           FromQString(QStringLiteral("Médico: ") + cmMedico_->currentText() +
+                                       QStringLiteral("; Convênio: ") + cmConvenio_->currentText() +
+                                       QStringLiteral("; Ordem: ") + cmOrdem_->currentText()),
+                           logic_.cmData,
+                           {}};
+    });
 
     const auto choose = [this](QComboBox* box, ComboBoxState& state, void (TfrmVisita::*handler)()) {
         connect(box, &QComboBox::activated, this, [this, &state, handler](int index) {

@@ -2,6 +2,7 @@
 #include "app/AgendaView.h"
 #include "app/EsperaView.h"
 #include "app/FinanceiroView.h"
+#include "app/LayoutKeeper.h"
 #include "app/MainWindow.h"
 #include "app/MedicamentoView.h"
 #include "app/MensagemView.h"
@@ -9,6 +10,7 @@
 #include "app/PacienteView.h"
 #include "app/PatientWindowLink.h"
 #include "app/QtUi.h"
+#include "app/ShortcutKeys.h"
 #include "app/SmsView.h"
 #include "app/TelefoneView.h"
 #include "app/Tour.h"
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
     AnswerHelpOrVersion(parser, help, version, argc, argv);
     OrvalisApplication app(argc, argv);
     parser.process(app);
+    InstallDateFieldKeys(&app);
 
     const std::optional<std::string> dataFolder =
         parser.isSet(dataDir) ? std::optional(parser.value(dataDir).toStdString()) : std::nullopt;
@@ -100,6 +103,10 @@ int main(int argc, char** argv) {
     window.registerView("frmSMS", [&dm, &opcoes, &folder, &window](QWidget* parent) {
         return new SmsView(
             dm, opcoes, folder, [&window] { return window.ShowOptionsDialog(); }, parent);
+    });
+    new LayoutKeeper(window, [&login, &folder]() -> std::optional<LayoutMemory> { // owned by the window
+        if (!login.Logado) return std::nullopt;
+        return LayoutMemory(SettingsPath(folder), login.NS, login.Usuario);
     });
     window.setLogic(frmPrincipal);
     ui.setParentWindow(&window);

@@ -47,6 +47,12 @@ struct ReportLine {
     ReportColor color{};
 };
 
+// A picture named by `name`, drawn whole in its box (millimetres, as for texts), keeping its proportions.
+struct ReportPicture {
+    std::string name;
+    double left = 0, top = 0, width = 0, height = 0;
+};
+
 struct ReportBand {
     double height = 0; // millimetres
     std::vector<ReportText> texts;
@@ -59,6 +65,8 @@ struct ReportLayout {
     ReportBand pageHeader; // at the top of every page (below the title on the first)
     ReportBand detail;     // once per record
     ReportBand pageFooter; // at the bottom of every page
+
+    std::vector<ReportPicture> titlePictures; // drawn with the title
 
     double printableHeight() const { return pageHeight - 2 * margin; }
 };

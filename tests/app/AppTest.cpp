@@ -23,6 +23,7 @@
 #include "shell/TfrmPrincipal.h"
 #include "support/FakeRelay.h"
 #include "support/GeneratedDemoOffice.h"
+#include "support/OnModal.h"
 #include "views/clinical/GridFormat.h"
 
 #include <QAbstractItemModelTester>
@@ -51,6 +52,7 @@
 #include <memory>
 
 using namespace orvalis;
+using orvalis::testing::OnModal;
 
 class AppTest : public QObject {
     Q_OBJECT
@@ -107,19 +109,6 @@ struct DemoSession {
     TdmArquivo dm;
     bool ok = false;
 };
-
-// Runs `step` on the modal dialog of type D once it is up, from the event loop.
-template <typename D> void OnModal(QObject* context, std::function<void(D*)> step) {
-    auto* timer = new QTimer(context);
-    QObject::connect(timer, &QTimer::timeout, context, [timer, step] {
-        if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            step(dialog);
-        }
-    });
-    timer->start(20);
-}
 
 } // namespace
 

@@ -2,6 +2,9 @@
 // today and tomorrow with their totals and notice, a month picked by its tab, an account of the tree,
 // and the bank statement with its coloured amounts.
 #include "app/FinanceiroView.h"
+#include "app/GridSnapshot.h"
+#include "app/ListActions.h"
+#include "app/QtText.h"
 #include "app/QtUi.h"
 #include "support/GeneratedDemoOffice.h"
 
@@ -9,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -25,6 +29,7 @@ private slots:
     void theEntriesOfTodayAndTomorrowWithTotalsAndNotice();
     void aMonthAnAccountAndASearchNarrowTheGrid();
     void theStatementColoursDebitsAndCreditsAndRunsTheBalance();
+    void eachPagePrintsWithItsTotalsOrBalanceAndExportsAmountsAsMoney();
 
 private:
     // Logged in to the demo office as FINANC, the office's finance clerk.
@@ -203,6 +208,44 @@ void FinanceiroWindowTest::theStatementColoursDebitsAndCreditsAndRunsTheBalance(
     view->PageVisao()->setCurrentIndex(0);
     QVERIFY(view->TreeConta()->isEnabled());
     QVERIFY(view->TabTipoConta()->isEnabled());
+}
+
+void FinanceiroWindowTest::eachPagePrintsWithItsTotalsOrBalanceAndExportsAmountsAsMoney() {
+    auto view = open();
+    view->PageVisao()->setCurrentIndex(1);
+    QTableView* grid = view->gridExtrato();
+    QVERIFY(grid->model()->rowCount() > 0);
+    const GridContent content = GridContentOf(*grid);
+    const int saldo = ColumnOf(grid, QStringLiteral("Saldo"));
+    QVERIFY(saldo >= 0);
+    QCOMPARE(content.columns[static_cast<std::size_t>(saldo)].type, CellType::Money);
+    QCOMPARE(content.columns[0].type, CellType::Date);
+    const GridCell& last = content.rows.back()[static_cast<std::size_t>(saldo)];
+    QVERIFY(last.value.has_value());
+    QCOMPARE(ToQString(last.text), Cell(grid, grid->model()->rowCount() - 1, saldo));
+
+    // The print of the page in view: its title, the bank and period, the balance as shown.
+    const auto* lista = view->findChild<ListActions*>();
+    QVERIFY(lista);
+    QTemporaryDir dir;
+    QVERIFY(SaveReportPdf(dir.filePath("extrato.pdf"), lista->report()));
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", dir.filePath("extrato.pdf"), "-"});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const QString& shown :
+         {QStringLiteral("Financeiro - Extrato"), QStringLiteral("Filtro: Banco: "), QStringLiteral("Saldo"),
+          ToQString(last.text), QStringLiteral("Página 1 de ")})
+        QVERIFY2(text.contains(shown), qPrintable(shown));
+
+    // The entries' page prints with its totals.
+    view->PageVisao()->setCurrentIndex(0);
+    QVERIFY(SaveReportPdf(dir.filePath("lancamentos.pdf"), lista->report()));
+    pdftotext.start("pdftotext", {"-layout", dir.filePath("lancamentos.pdf"), "-"});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString entries = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY2(entries.contains(QStringLiteral("Total: ") + view->LabelTotal()->text()), qPrintable(entries));
+    QVERIFY(entries.contains(QStringLiteral("Financeiro - Lançamentos")));
 }
 
 QTEST_MAIN(FinanceiroWindowTest)

@@ -12,8 +12,8 @@ ORVALIS_DEMO_ROOT="$root" ORVALIS_BIN="$bin" ORVALIS_DEMO_TOUR=1 bash "$(dirname
 grep -q "Login efetuado com sucesso" "$root/demo.log" || { echo "the tour did not log in:"; cat "$root/demo.log"; exit 1; }
 # Every window fits the main window of its default size, and every grid shows its column titles whole.
 if grep "^cut off:" "$root/demo.log"; then exit 1; fi
-for picture in dlgLogin frmPrincipal Agenda Paciente-registro Paciente-historico Telefone-contato Espera Visita \
-    Mensagem dlgLerMensagem Medicamento Financeiro SMS SMS-envio RelatorioEnvios dlgOpcoes; do
+for picture in dlgLogin frmPrincipal Agenda Agenda-impressao Paciente-registro Paciente-historico Telefone-contato Espera Visita \
+    Mensagem dlgLerMensagem Medicamento Financeiro SMS SMS-envio RelatorioEnvios dlgTeclasAtalho dlgOpcoes; do
   ls "$root"/tour/*-"$picture".png >/dev/null 2>&1 || { echo "no picture of $picture"; ls "$root/tour"; exit 1; }
 done
 echo "demo tour: $(ls "$root/tour" | wc -l) pictures"

@@ -21,7 +21,7 @@ deb=${debs[0]}
 
 [ "$(dpkg-deb -f "$deb" Package)" = orvalis ] || fail "package name: $(dpkg-deb -f "$deb" Package)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libcurl4 libsqlite3-0 libpugixml1v5 libssl3 libc6 qt6-translations-l10n; do
+for library in libqt6widgets6 libcurl4 libsqlite3-0 libpugixml1v5 libssl3 libxlsxwriter4 libc6 qt6-translations-l10n; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 
