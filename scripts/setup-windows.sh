@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the Windows build needs (mingw-w64, Wine, NSIS) and builds the Windows
+# libraries from Debian's own source packages into a cache outside the repository, once per machine:
+# $ORVALIS_WIN_CACHE (default /var/cache/orvalis-windows), libraries under x86_64-w64-mingw32/.
+# A library already built (its stamp is there) is skipped, so a second run only checks.
+# Usage: scripts/setup-windows.sh [LIBRARY...]   (default: all, Qt first; see `all` below)
+# ORVALIS_WIN_JOBS (default 2) limits the parallel jobs: the machine's cores are shared.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+cache=${ORVALIS_WIN_CACHE:-/var/cache/orvalis-windows}
+triple=x86_64-w64-mingw32
+prefix=$cache/$triple
+jobs=${ORVALIS_WIN_JOBS:-2}
+toolchain=$repo/cmake/windows-toolchain.cmake
+
+packages=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  wine64 nsis nasm tcl dpkg-dev cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-dejavu-core
+)
+
+# `apt-get source` needs the source lines of Debian's main archive.
+ensure_deb_src() {
+  local list=/etc/apt/sources.list.d/orvalis-src.sources
+  if grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ || grep -qs '^deb-src ' /etc/apt/sources.list; then
+    return
+  fi
+  echo "setup-windows: adding Debian's source lines ($list)"
+  cat >"$list" <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+  apt-get update -q
+}
+
+# Unpacks Debian's source of PACKAGE (patches applied) under $cache/src and prints its folder.
+fetch() {
+  local package=$1 dir
+  mkdir -p "$cache/src/$package"
+  dir=$(find "$cache/src/$package" -mindepth 1 -maxdepth 1 -type d | head -n1)
+  if [ -z "$dir" ]; then
+    (cd "$cache/src/$package" && apt-get source -q "$package" >&2)
+    dir=$(find "$cache/src/$package" -mindepth 1 -maxdepth 1 -type d | head -n1)
+  fi
+  echo "$dir"
+}
+
+cmake_cross() {
+  local src=$1 build=$2
+  shift 2
+  cmake -G Ninja -S "$src" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DORVALIS_WIN_PREFIX="$prefix" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release "$@"
+  cmake --build "$build" -j "$jobs"
+  cmake --install "$build"
+}
+
+build_qt() {
+  local src
+  src=$(fetch qt6-base)
+  # Debian's host Qt (same version) supplies moc, rcc and uic. Every FEATURE_* is passed explicitly,
+  # since a cached one survives reconfiguration. The +dfsg source lacks wintab (tabletevent off);
+  # turning direct2d off breaks PrintSupport's link in 6.4.2, so only direct2d1_1 goes.
+  cmake_cross "$src" "$cache/build/qt6-base" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+    -DFEATURE_opengl=OFF -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF \
+    -DFEATURE_testlib=ON -DFEATURE_printsupport=ON -DFEATURE_widgets=ON -DFEATURE_pkg_config=OFF \
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
+    -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF \
+    -DFEATURE_system_doubleconversion=OFF -DFEATURE_tabletevent=OFF \
+    -DFEATURE_direct2d=ON -DFEATURE_direct2d1_1=OFF
+}
+
+build_curl() {
+  local src
+  src=$(fetch curl)
+  # Schannel: certificates are checked against the Windows store (and CURLOPT_CAINFO when given).
+  cmake_cross "$src" "$cache/build/curl" -DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF \
+    -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_LIBSSH2=OFF -DUSE_LIBIDN2=OFF \
+    -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DCURL_DISABLE_LDAP=ON \
+    -DENABLE_MANUAL=OFF -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none
+}
+
+build_libjpeg() {
+  local src
+  src=$(fetch libjpeg-turbo)
+  cmake_cross "$src" "$cache/build/libjpeg-turbo" -DENABLE_SHARED=ON -DENABLE_STATIC=OFF -DWITH_TURBOJPEG=OFF
+}
+
+build_sqlite() {
+  local src build=$cache/build/sqlite3
+  src=$(fetch sqlite3)
+  rm -rf "$build" && mkdir -p "$build"
+  # The amalgamation is generated with the host's tclsh and a host compiler, then cross-compiled.
+  (cd "$build" && "$src/configure" --host=$triple --prefix="$prefix" --disable-tcl --disable-readline \
+    --disable-editline --enable-shared --disable-static BUILD_CC=gcc &&
+    make -j "$jobs" libsqlite3.la && make install-libLTLIBRARIES install-includeHEADERS install-pkgconfigDATA)
+}
+
+build_googletest() {
+  local src
+  src=$(fetch googletest)
+  cmake_cross "$src" "$cache/build/googletest" -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=ON
+}
+
+build_pugixml() {
+  local src
+  src=$(fetch pugixml)
+  cmake_cross "$src" "$cache/build/pugixml" -DBUILD_SHARED_LIBS=OFF -DPUGIXML_BUILD_TESTS=OFF
+}
+
+# Header-only on Windows: cpp-httplib (with OpenSSL for the demo gateway's HTTPS) and SimpleIni.
+build_headers() {
+  local httplib simpleini
+  httplib=$(fetch cpp-httplib)
+  simpleini=$(fetch libsimpleini)
+  mkdir -p "$prefix/include" "$prefix/lib/pkgconfig"
+  cp "$httplib/httplib.h" "$simpleini/SimpleIni.h" "$prefix/include/"
+  cat >"$prefix/lib/pkgconfig/cpp-httplib.pc" <<EOF
+prefix=$prefix
+Name: cpp-httplib
+Description: header-only HTTP(S) server and client, with OpenSSL
+Version: $(basename "$httplib" | sed 's/^cpp-httplib-//')
+Cflags: -I\${prefix}/include -DCPPHTTPLIB_OPENSSL_SUPPORT
+Libs: -L\${prefix}/lib -lssl -lcrypto -lws2_32 -lcrypt32
+EOF
+}
+
+build_openssl() {
+  local src build=$cache/build/openssl
+  src=$(fetch openssl)
+  rm -rf "$build" && mkdir -p "$build"
+  (cd "$build" && "$src/Configure" mingw64 --cross-compile-prefix=$triple- --prefix="$prefix" --libdir=lib \
+    shared no-tests)
+  make -C "$build" -j "$jobs" build_sw
+  make -C "$build" install_sw
+}
+
+# One Wine prefix for the tests, made once (its first start takes a while).
+build_wine() {
+  WINEPREFIX=$cache/wine WINEDEBUG=-all wineboot -i
+  wineserver -w
+}
+
+all=(qt curl libjpeg sqlite googletest pugixml headers openssl wine)
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "setup-windows: run as root (it installs packages and writes $cache)" >&2
+  exit 1
+fi
+bash "$repo/scripts/apt-install.sh" setup-windows "${packages[@]}"
+ensure_deb_src
+mkdir -p "$cache/stamps" "$prefix"
+
+for library in "${@:-${all[@]}}"; do
+  stamp=$cache/stamps/$library
+  [ -e "$stamp" ] && continue
+  echo "setup-windows: building $library ($(date -u +%H:%M:%S))"
+  start=$SECONDS
+  "build_$library"
+  echo "$((SECONDS - start)) s" >"$stamp"
+  echo "setup-windows: $library done in $((SECONDS - start)) s"
+done
+echo "setup-windows: the Windows libraries are in $prefix"
