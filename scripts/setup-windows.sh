@@ -17,7 +17,7 @@ toolchain=$repo/cmake/windows-toolchain.cmake
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine64 nsis nasm tcl dpkg-dev cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-dejavu-core
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-dejavu-core librsvg2-bin icoutils
 )
 
 # `apt-get source` needs the source lines of Debian's main archive.
@@ -142,8 +142,8 @@ build_openssl() {
 
 # One Wine prefix for the tests, made once (its first start takes a while).
 build_wine() {
-  WINEPREFIX=$cache/wine WINEDEBUG=-all wineboot -i
-  wineserver -w
+  WINEPREFIX=$cache/wine WINEDEBUG=-all /usr/lib/wine/wine64 wineboot -i
+  WINEPREFIX=$cache/wine /usr/lib/wine/wineserver -w
 }
 
 all=(qt curl libjpeg sqlite googletest pugixml headers openssl wine)
