@@ -18,6 +18,7 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine64 nsis nasm tcl dpkg-dev cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-dejavu-core librsvg2-bin icoutils
+  libsimpleini-dev
 )
 
 # `apt-get source` needs the source lines of Debian's main archive.
@@ -119,13 +120,14 @@ build_pugixml() {
   cmake_cross "$src" "$cache/build/pugixml" -DBUILD_SHARED_LIBS=OFF -DPUGIXML_BUILD_TESTS=OFF
 }
 
-# Header-only on Windows: cpp-httplib (with OpenSSL for the demo gateway's HTTPS) and SimpleIni.
+# Header-only on Windows: cpp-httplib (with OpenSSL for the demo gateway's HTTPS) and SimpleIni. The
+# archive no longer serves SimpleIni's source package, so its header comes from Debian's
+# libsimpleini-dev (the same file; the program compiles its definitions itself).
 build_headers() {
-  local httplib simpleini
+  local httplib
   httplib=$(fetch cpp-httplib)
-  simpleini=$(fetch libsimpleini)
   mkdir -p "$prefix/include" "$prefix/lib/pkgconfig"
-  cp "$httplib/httplib.h" "$simpleini/SimpleIni.h" "$prefix/include/"
+  cp "$httplib/httplib.h" /usr/include/SimpleIni.h "$prefix/include/"
   cat >"$prefix/lib/pkgconfig/cpp-httplib.pc" <<EOF
 prefix=$prefix
 Name: cpp-httplib
