@@ -136,7 +136,7 @@ std::string LocalNow() {
 // A short code for the n-th link: letters and digits, never two alike.
 std::string LinkCode(long n) {
     static constexpr std::string_view kDigits = "abcdefghijkmnpqrstuvwxyz23456789";
-    unsigned long value = static_cast<unsigned long>(n) * 2654435761u % 33554432u; // 32^5, a bijection
+    std::size_t value = static_cast<std::size_t>(n) * 2654435761u % 33554432u; // 32^5, a bijection
     std::string code;
     for (int i = 0; i < 5; ++i, value /= kDigits.size())
         code += kDigits[value % kDigits.size()];
