@@ -103,7 +103,8 @@ std::string ReadFileBytes(const std::string& path) {
     char buf[65536];
     for (;;) {
         DWORD n = 0;
-        if (!ReadFile(file.get(), buf, sizeof buf, &n, nullptr)) Fail(GetLastError(), "n\xE3o foi poss\xEDvel ler " + path);
+        if (!ReadFile(file.get(), buf, sizeof buf, &n, nullptr))
+            Fail(GetLastError(), "n\xE3o foi poss\xEDvel ler " + path);
         if (n == 0) break;
         out.append(buf, n);
     }
@@ -133,14 +134,14 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, bool o
             failAndRemove(GetLastError(), "n\xE3o foi poss\xEDvel gravar " + path);
         done += n;
     }
-    if (!FlushFileBuffers(file.get())) failAndRemove(GetLastError(), "cannot flush " + path);
+    if (!FlushFileBuffers(file.get())) failAndRemove(GetLastError(), "n\xE3o foi poss\xEDvel gravar " + path);
     if (!file.close()) failAndRemove(GetLastError(), "n\xE3o foi poss\xEDvel gravar " + path);
     const bool keepAcl = !ownerOnly && GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
     const bool replaced = keepAcl ? ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
                                                  REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
                                   : MoveFileExW(temp.c_str(), target.c_str(),
                                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!replaced) failAndRemove(GetLastError(), "cannot replace " + path);
+    if (!replaced) failAndRemove(GetLastError(), "n\xE3o foi poss\xEDvel substituir " + path);
 }
 
 } // namespace orvalis
