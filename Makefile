@@ -1,5 +1,5 @@
 # The two commands a new machine needs: `make demo` and `make test`.
-.PHONY: setup build test demo asan bench fuzz format package
+.PHONY: setup build test demo asan bench fuzz format package windows windows-installer windows-test
 
 setup:
 	@bash scripts/setup.sh
@@ -31,3 +31,17 @@ demo: build
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# 64-bit Windows from this machine: the libraries are built once into a cache (scripts/setup-windows.sh),
+# the programs into build-windows/, the setup program into build-windows/orvalis-setup-VERSION.exe,
+# and the tests run under Wine.
+windows:
+	@bash scripts/setup-windows.sh
+	cmake --preset windows
+	cmake --build --preset windows
+
+windows-installer: windows
+	bash scripts/windows-installer.sh
+
+windows-test: windows
+	bash scripts/windows-test.sh

@@ -5,6 +5,8 @@
 #   ORVALIS_DEMO_ROOT  folder for the office, the client's files and the pictures (demo-data/)
 #   ORVALIS_BIN        folder of the programs (build/bin/)
 #   ORVALIS_DEMO_TOUR  when 1, take the tour even with a display
+#   ORVALIS_RUN        a program that runs the others (scripts/wine-run.sh for the Windows build)
+#   ORVALIS_EXE_SUFFIX the programs' file name ending (.exe for the Windows build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="${ORVALIS_DEMO_ROOT:-$PWD/demo-data}"
@@ -12,9 +14,12 @@ bin="${ORVALIS_BIN:-$PWD/build/bin}"
 office="$root/office"
 sms="$root/sms"
 client="$root/client"
+run=()
+[ -n "${ORVALIS_RUN:-}" ] && run=("$ORVALIS_RUN")
+exe=${ORVALIS_EXE_SUFFIX:-}
 for program in orvalis orvalis-demo-office orvalis-demo-sms; do
-  if [ ! -x "$bin/$program" ]; then
-    echo "The demo is not built yet: $bin/$program is missing (run 'make build')." >&2
+  if [ ! -x "$bin/$program$exe" ]; then
+    echo "The demo is not built yet: $bin/$program$exe is missing (run 'make build')." >&2
     exit 1
   fi
 done
@@ -23,9 +28,9 @@ rm -rf "$office" "$sms" "$root/tour"
 mkdir -p "$office" "$sms" "$client"
 servers=()
 trap 'for s in "${servers[@]}"; do kill "$s" 2>/dev/null || true; wait "$s" 2>/dev/null || true; done' EXIT
-"$bin/orvalis-demo-office" --db "$office/office.db" --port 0 >"$office/server.log" 2>&1 &
+"${run[@]}" "$bin/orvalis-demo-office$exe" --db "$office/office.db" --port 0 >"$office/server.log" 2>&1 &
 servers+=($!)
-"$bin/orvalis-demo-sms" --port 0 --links-port 0 --ca-out "$sms/ca.pem" >"$sms/server.log" 2>&1 &
+"${run[@]}" "$bin/orvalis-demo-sms$exe" --port 0 --links-port 0 --ca-out "$sms/ca.pem" >"$sms/server.log" 2>&1 &
 servers+=($!)
 
 # The line a server prints once it listens; gives up when the server ends or after 30 s.
@@ -94,10 +99,10 @@ ACCOUNTS
 chmod 600 "$client/Contas.inf"
 
 if [ "${ORVALIS_DEMO_TOUR:-0}" != 1 ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
-  "$bin/orvalis" --data-dir "$client"
+  "${run[@]}" "$bin/orvalis$exe" --data-dir "$client"
 else
   echo "No display: taking the screenshot tour."
-  QT_QPA_PLATFORM=offscreen "$bin/orvalis" --data-dir "$client" --tour "$root/tour" >/dev/null
+  QT_QPA_PLATFORM=offscreen "${run[@]}" "$bin/orvalis$exe" --data-dir "$client" --tour "$root/tour" >/dev/null
   echo "Pictures of each window are in $root/tour:"
   ls "$root/tour"
 fi

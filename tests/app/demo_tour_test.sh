@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # The demo from end to end: the demo office starts, the client logs in to it with the preselected demo
-# account and its tour leaves one picture per window.
+# account and its tour leaves one picture per window. Usage: demo_tour_test.sh BIN [FOLDER]; with FOLDER
+# the office, the client's files and the pictures stay there to be looked at.
 set -euo pipefail
 bin="$1"
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+if [ $# -ge 2 ]; then
+  root=$2
+  rm -rf "$root" && mkdir -p "$root"
+else
+  root=$(mktemp -d)
+  trap 'rm -rf "$root"' EXIT
+fi
 ORVALIS_DEMO_ROOT="$root" ORVALIS_BIN="$bin" ORVALIS_DEMO_TOUR=1 bash "$(dirname "$0")/../../scripts/demo.sh" >"$root/demo.log" 2>&1 || {
   cat "$root/demo.log"
   exit 1

@@ -1,6 +1,7 @@
 #include "core/FileIo.h"
 
 #include "core/SystemErrorText.h"
+#include "support/OwnerOnly.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -29,15 +30,16 @@ TEST_F(FileIo, AtomicWritesReplaceTheFileAndLeaveNoTemporaryBehind) {
     WriteFileAtomically(path, "primeiro", true);
     WriteFileAtomically(path, std::string("segundo\0\xFF", 9), true);
     EXPECT_EQ(ReadFileBytes(path), std::string("segundo\0\xFF", 9));
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(testing::OnlyOwnerMayOpen(path));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 
+#ifndef _WIN32
+    struct stat st {};
     ::chmod(path.c_str(), 0640);
     WriteFileAtomically(path, "terceiro");
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u); // an existing file keeps its permissions
+#endif
 }
 
 TEST_F(FileIo, FailuresCarryThePath) {

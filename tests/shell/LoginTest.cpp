@@ -4,13 +4,13 @@
 #include "shell/Settings.h"
 #include "shell/TdlgLogin.h"
 #include "support/FakeRelay.h"
+#include "support/OwnerOnly.h"
 #include "support/ScriptedUi.h"
 
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
-#include <sys/stat.h>
 
 namespace orvalis {
 namespace {
@@ -218,9 +218,7 @@ TEST_F(Login, TheFirstAccountIsSavedAndRememberedAsTheLastLogin) {
               "Voc\xEA n\xE3o possui nenhuma conta cadastrada. Deseja cadastrar esta conta?");
     EXPECT_EQ(ui.questions.at(1).title, "Cadastrando primeira conta");
     EXPECT_EQ(ReadSetting(SettingsPath(folder), "Variaveis", "Ultimo login", ""), "Consult\xF3rio");
-    struct stat st {};
-    ASSERT_EQ(::stat((folder + "Contas.inf").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(testing::OnlyOwnerMayOpen(folder + "Contas.inf"));
 
     Table reread;
     LoadAccounts(reread, folder);

@@ -1,30 +1,27 @@
 #pragma once
 
-#include <arpa/inet.h>
+#include "support/LoopbackSocket.h"
+
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <netinet/in.h>
-#include <poll.h>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace orvalis::testing {
 
 // A socket bound to a free loopback port, which it tells.
 inline int BindLoopback(int& port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = OpenTcpSocket();
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
+    SocketLength length = sizeof address;
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0) CloseSocket(fd);
         throw std::runtime_error("loopback socket");
     }
     port = ntohs(address.sin_port);
@@ -34,7 +31,7 @@ inline int BindLoopback(int& port) {
 // A loopback port on which nothing listens.
 inline int UnusedLoopbackPort() {
     int port = 0;
-    ::close(BindLoopback(port));
+    CloseSocket(BindLoopback(port));
     return port;
 }
 
@@ -47,7 +44,7 @@ public:
     explicit MisbehavingServer(Behaviour behave) : behave_(std::move(behave)) {
         listener_ = BindLoopback(port_);
         if (::listen(listener_, 8) != 0) {
-            ::close(listener_);
+            CloseSocket(listener_);
             throw std::runtime_error("loopback listener");
         }
         thread_ = std::thread([this] { run(); });
@@ -55,7 +52,7 @@ public:
     ~MisbehavingServer() {
         stop_ = true;
         thread_.join();
-        ::close(listener_);
+        CloseSocket(listener_);
     }
     MisbehavingServer(const MisbehavingServer&) = delete;
     MisbehavingServer& operator=(const MisbehavingServer&) = delete;
@@ -68,7 +65,7 @@ public:
     // False once the peer is gone.
     static bool Send(int connection, std::string_view bytes) {
         while (!bytes.empty()) {
-            const ssize_t n = ::send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            const long n = SendSome(connection, bytes.data(), bytes.size());
             if (n <= 0) return false;
             bytes.remove_prefix(static_cast<std::size_t>(n));
         }
@@ -84,22 +81,19 @@ public:
     // Closes with a TCP reset instead of an orderly end.
     static void Reset(int connection) {
         const linger abort{1, 0};
-        ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        ::setsockopt(connection, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort), sizeof abort);
     }
 
 private:
-    static bool Readable(int fd) {
-        pollfd waiting{fd, POLLIN, 0};
-        return ::poll(&waiting, 1, 20) > 0;
-    }
+    static bool Readable(int fd) { return WaitReadable(fd, 20); }
     void run() {
         while (!stop_) {
             if (!Readable(listener_)) continue;
-            const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            const int connection = AcceptConnection(listener_);
             if (connection < 0) continue;
             readRequest(connection);
             behave_(*this, connection);
-            ::close(connection);
+            CloseSocket(connection);
         }
     }
     // The request head and a Content-Length body, for at most a few seconds.
@@ -110,7 +104,7 @@ private:
         while (!stop_ && std::chrono::steady_clock::now() < deadline && request.size() < wanted) {
             if (!Readable(connection)) continue;
             char buffer[16384];
-            const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+            const long n = ReceiveSome(connection, buffer, sizeof buffer);
             if (n <= 0) return;
             request.append(buffer, static_cast<std::size_t>(n));
             const std::size_t headEnd = request.find("\r\n\r\n");

@@ -1,6 +1,5 @@
 #include "DemoCertificate.h"
 
-#include <arpa/inet.h>
 #include <functional>
 #include <memory>
 #include <openssl/bio.h>
@@ -32,8 +31,8 @@ template <class T, void (*Free)(T*)> struct Deleter {
 template <class T, void (*Free)(T*)> using Owned = std::unique_ptr<T, Deleter<T, Free>>;
 
 bool IsAddress(const std::string& name) {
-    unsigned char bytes[16];
-    return inet_pton(AF_INET, name.c_str(), bytes) == 1 || inet_pton(AF_INET6, name.c_str(), bytes) == 1;
+    Owned<ASN1_OCTET_STRING, ASN1_OCTET_STRING_free> address(a2i_IPADDRESS(name.c_str()));
+    return address != nullptr;
 }
 
 void AddExtension(X509* cert, int nid, const std::string& value) {

@@ -122,7 +122,11 @@ std::string LocalNow() {
     const auto millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &seconds);
+#else
     localtime_r(&seconds, &local);
+#endif
     std::array<char, 64> text{};
     std::snprintf(text.data(), text.size(), "%04d-%02d-%02dT%02d:%02d:%02d.%03d", local.tm_year + 1900,
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
@@ -133,7 +137,7 @@ std::string LocalNow() {
 // A short code for the n-th link: letters and digits, never two alike.
 std::string LinkCode(long n) {
     static constexpr std::string_view kDigits = "abcdefghijkmnpqrstuvwxyz23456789";
-    unsigned long value = static_cast<unsigned long>(n) * 2654435761u % 33554432u; // 32^5, a bijection
+    std::size_t value = static_cast<std::size_t>(n) * 2654435761u % 33554432u; // 32^5, a bijection
     std::string code;
     for (int i = 0; i < 5; ++i, value /= kDigits.size())
         code += kDigits[value % kDigits.size()];

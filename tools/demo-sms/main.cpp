@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -63,7 +64,10 @@ void WriteFile(const std::string& path, const std::string& text) {
         out.flush();
         if (!out) throw std::runtime_error("cannot write " + path);
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) throw std::runtime_error("cannot write " + path);
+    // std::filesystem replaces an existing file on Windows too, where std::rename refuses.
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) throw std::runtime_error("cannot write " + path);
 }
 
 } // namespace

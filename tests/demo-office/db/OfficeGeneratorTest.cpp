@@ -2,6 +2,7 @@
 
 #include "core/Cp1252.h"
 #include "core/Fonema.h"
+#include "core/Utf8Path.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -26,14 +27,15 @@ fs::path Generate(unsigned seed, const std::string& tag, DateTime today = Encode
     const fs::path path =
         fs::temp_directory_path() / ("orvalis-office-" + std::to_string(getpid()) + "-" + tag + ".db");
     fs::remove(path);
-    CreateOfficeDatabase(path.string(), {seed, today, 1});
+    CreateOfficeDatabase(Utf8FromPath(path), {seed, today, 1});
     return path;
 }
 
 class Db {
 public:
     explicit Db(const fs::path& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        // SQLite takes UTF-8 file names on every system.
+        if (sqlite3_open_v2(Utf8FromPath(path).c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open " + path.string());
     }
     ~Db() { sqlite3_close(db_); }
