@@ -76,9 +76,21 @@ std::string Block(std::string_view value) {
     return out + "\n" + tag;
 }
 
-// The file's text. Values that need a block stand in SimpleIni as markers that no value holds, and are
-// written as blocks afterwards: SimpleIni's own blocks end at a fixed tag that a value may spell.
+// A prefix that stands nowhere in `text`: hand-edited names and values may hold any bytes.
+std::string UnusedMarkerPrefix(const std::string& text) {
+    std::string prefix = "\x01#";
+    for (int n = 0; text.find(prefix) != std::string::npos; ++n)
+        prefix = "\x01#" + std::to_string(n) + "#";
+    return prefix;
+}
+
+// The file's text. Values that need a block stand in SimpleIni as markers that nothing else in the
+// file spells, and are written as blocks afterwards: SimpleIni's own blocks end at a fixed tag that a
+// value may spell.
 std::string Saved(CSimpleIniA& ini) {
+    std::string plain;
+    ini.Save(plain);
+    const std::string prefix = UnusedMarkerPrefix(plain);
     std::vector<std::string> blocks;
     CSimpleIniA::TNamesDepend sections;
     ini.GetAllSections(sections);
@@ -88,14 +100,14 @@ std::string Saved(CSimpleIniA& ini) {
         for (const auto& key : keys) {
             const std::string value = ini.GetValue(section.pItem, key.pItem, "");
             if (!NeedsBlock(value)) continue;
-            ini.SetValue(section.pItem, key.pItem, ("\x01" + std::to_string(blocks.size()) + "\x01").c_str());
+            ini.SetValue(section.pItem, key.pItem, (prefix + std::to_string(blocks.size()) + "\x01").c_str());
             blocks.push_back(Block(value));
         }
     }
     std::string out;
     ini.Save(out);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const std::string marker = "\x01" + std::to_string(i) + "\x01";
+        const std::string marker = prefix + std::to_string(i) + "\x01";
         out.replace(out.find(marker), marker.size(), blocks[i]);
     }
     return out;
