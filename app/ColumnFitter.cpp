@@ -16,7 +16,7 @@ constexpr int kMostCharacters = 40;
 } // namespace
 
 ColumnFitter::ColumnFitter(QTableView* grid, int elasticColumn)
-    : QObject(grid), grid_(grid), elastic_(elasticColumn) {
+    : QObject(grid), grid_(grid), viewport_(grid->viewport()), elastic_(elasticColumn) {
     QHeaderView* header = grid->horizontalHeader();
     for (int c = 0; c < header->count(); ++c)
         least_.push_back(header->sectionSize(c));
@@ -30,13 +30,14 @@ ColumnFitter::ColumnFitter(QTableView* grid, int elasticColumn)
             column != elastic_)
             least_[static_cast<std::size_t>(column)] = size;
     });
-    grid->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     refit();
 }
 
 bool ColumnFitter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grid_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-        refit();
+    // The viewport as kept: while the grid is being destroyed its events still come, and the grid may no
+    // longer be asked for anything.
+    if (watched == viewport_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) refit();
     return QObject::eventFilter(watched, event);
 }
 

@@ -25,6 +25,7 @@ private:
     void refitLater();
 
     QTableView* grid_;
+    QObject* viewport_;
     int elastic_;
     std::vector<int> least_;
     bool fitting_ = false;
