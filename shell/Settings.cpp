@@ -61,7 +61,8 @@ std::string Block(std::string_view value) {
             std::string_view line = value.substr(start, end - start);
             while (!line.empty() && IsBlank(line.back()))
                 line.remove_suffix(1);
-            if (line == candidate) return true;
+            if (SameText1252(std::string(line), candidate))
+                return true; // the reader ends a block without case
             start = end + (value.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         }
         return false;
@@ -110,6 +111,9 @@ std::string Saved(CSimpleIniA& ini) {
         const std::string marker = prefix + std::to_string(i) + "\x01";
         out.replace(out.find(marker), marker.size(), blocks[i]);
     }
+    // A name that begins with a byte-order mark, first in the file, would lose it on reading and start
+    // reading as something else.
+    if (out.starts_with("\xEF\xBB\xBF")) out.insert(0, "\n");
     return out;
 }
 
