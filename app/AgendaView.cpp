@@ -101,6 +101,7 @@ AgendaView::AgendaView(TdmArquivo& dm, Ui& ui, PatientWindowHost& paciente, QWid
     gridAgenda_->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridAgenda_->setSelectionMode(QAbstractItemView::SingleSelection);
     gridAgenda_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridAgenda_->setTabKeyNavigation(false); // Tab goes on to the next field
     gridAgenda_->setAlternatingRowColors(true);
     gridAgenda_->setWordWrap(false); // line breaks still break; long texts end in an ellipsis
     gridAgenda_->verticalHeader()->setVisible(false);

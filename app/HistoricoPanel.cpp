@@ -46,6 +46,7 @@ HistoricoPanel::HistoricoPanel(TfrmPaciente& logic, std::function<void(std::func
     atributo_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     atributo_->setSelectionBehavior(QAbstractItemView::SelectRows);
     atributo_->setSelectionMode(QAbstractItemView::SingleSelection);
+    atributo_->setTabKeyNavigation(false);
     atributo_->setWordWrap(true);
     atributo_->verticalHeader()->hide();
     atributo_->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);

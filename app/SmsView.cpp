@@ -292,6 +292,7 @@ QWidget* SmsView::LadoDireito() {
     gridResumo_->verticalHeader()->hide();
     gridResumo_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridResumo_->setSelectionMode(QAbstractItemView::NoSelection);
+    gridResumo_->setTabKeyNavigation(false);
     for (int row = 0; row < 3; ++row) {
         auto* title = new QTableWidgetItem(ToQString(TfrmSMS::kTitulosResumo[static_cast<std::size_t>(row)]));
         QFont font = title->font();

@@ -15,6 +15,8 @@ void ShowTable(QTableView* grid, TableModel* model, int elasticColumn) {
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Whole rows are chosen with the arrows; Tab goes on to the window's next field.
+    grid->setTabKeyNavigation(false);
     grid->setAlternatingRowColors(true);
     grid->verticalHeader()->setVisible(false);
     const int charWidth = grid->fontMetrics().averageCharWidth();

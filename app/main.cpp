@@ -12,6 +12,7 @@
 #include "app/QtUi.h"
 #include "app/ShortcutKeys.h"
 #include "app/SmsView.h"
+#include "app/TabOrder.h"
 #include "app/TelefoneView.h"
 #include "app/Tour.h"
 #include "app/VisitaView.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     OrvalisApplication app(argc, argv);
     parser.process(app);
     InstallDateFieldKeys(&app);
+    InstallTabOrderByPlace(&app);
 
     const std::optional<std::string> dataFolder =
         parser.isSet(dataDir) ? std::optional(parser.value(dataDir).toStdString()) : std::nullopt;

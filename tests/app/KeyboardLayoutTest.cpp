@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/QtUi.h"
 #include "app/ShortcutKeys.h"
+#include "app/TabOrder.h"
 #include "core/FileIo.h"
 #include "remote/Arquivo.h"
 #include "shell/Settings.h"
@@ -43,7 +44,8 @@ const std::vector<std::pair<Qt::Key, std::string>> kWindowKeys = {
     {Qt::Key_F8, "frmSMS"},
 };
 
-// A child window with a grid of three columns and an agenda choice, standing in for the real views.
+// A child window with an agenda choice, a grid of three columns and a button, standing in for the real
+// views; the grid is made first, as views make them in no particular order.
 QWidget* GridWindow(QWidget* parent) {
     auto* view = new QWidget(parent);
     auto* grid = new QTableView(view);
@@ -54,9 +56,11 @@ QWidget* GridWindow(QWidget* parent) {
     auto* agenda = new QComboBox(view);
     agenda->setObjectName("cmAgendaAtual");
     agenda->addItems({"DRJOAO", "DRA. LUCIA", "SALA 2"});
+    auto* print = new QPushButton("Imprimir", view);
     auto* layout = new QVBoxLayout(view);
     layout->addWidget(agenda);
     layout->addWidget(grid);
+    layout->addWidget(print);
     return view;
 }
 
@@ -127,6 +131,7 @@ private slots:
     void functionKeysOpenTheirWindowsAndF1ListsThem();
     void dateFieldKeys();
     void ctrlFGoesToTheSearchField();
+    void tabInAChildWindowGoesFromTheTopLeft();
     void layoutComesBackAfterARestartPerAccount();
     void damagedLayoutLeavesTheDefaults();
     void aNewLoginKeepsTheWindowsOfTheAccountBefore();
@@ -211,6 +216,29 @@ void KeyboardLayoutTest::ctrlFGoesToTheSearchField() {
     QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(pesquisa->hasFocus());
     QCOMPARE(pesquisa->selectedText(), QString("Maria"));
+}
+
+// The stand-in window makes its grid before the agenda choice above it: Tab still goes down, from the
+// choice to the grid, and Shift+Tab up, from the button to the grid.
+void KeyboardLayoutTest::tabInAChildWindowGoesFromTheTopLeft() {
+    QObject owner;
+    InstallTabOrderByPlace(&owner);
+    QTemporaryDir dir;
+    Session s(dir.path().toStdString() + "/");
+    QVERIFY(s.logIn());
+    QTest::keyClick(s.window.get(), Qt::Key_F3);
+    QMdiSubWindow* agenda = s.child("frmAgenda");
+    QVERIFY(agenda);
+    auto* choice = agenda->findChild<QComboBox*>("cmAgendaAtual");
+    auto* grid = agenda->findChild<QTableView*>("gridTeste");
+    choice->setFocus();
+    QVERIFY(choice->hasFocus());
+    QTest::keyClick(choice, Qt::Key_Tab);
+    QVERIFY(grid->hasFocus());
+    auto* print = agenda->findChild<QPushButton*>();
+    print->setFocus();
+    QTest::keyClick(print, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(grid->hasFocus());
 }
 
 void KeyboardLayoutTest::layoutComesBackAfterARestartPerAccount() {

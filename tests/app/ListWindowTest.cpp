@@ -13,6 +13,7 @@
 #include "core/Text.h"
 #include "data/Table.h"
 #include "listing/GridCsv.h"
+#include "support/DemoLogin.h"
 #include "support/GeneratedDemoOffice.h"
 #include "support/OnModal.h"
 #include "views/clinical/PatientWindowHost.h"
@@ -37,6 +38,7 @@
 #include <functional>
 
 using namespace orvalis;
+using orvalis::testing::DemoLogin;
 using orvalis::testing::OnModal;
 
 namespace {
@@ -80,25 +82,6 @@ struct EntriesWindow {
     std::unique_ptr<TableModel> model;
     QWidget window;
     QTableView* grid;
-};
-
-// One user of the demo office logged in, the reference tables loaded.
-struct DemoLogin {
-    DemoLogin(const std::string& url, const std::string& user)
-        : dm(ui, login, std::make_unique<ServicosSoap>(RelayEndpoint{.url = url})) {
-        const ClasseCliente answer =
-            dm.servicos().ConsumidorEfetuarLogin("DEMO", user, user, "Windows", "9617", 20);
-        login.Logado = answer.StatusRetorno == 0;
-        login.NS = "DEMO";
-        login.Usuario = UpperCase1252(user);
-        login.TipoCliente = answer.TipoCliente;
-        login.loginAnswer = answer;
-        ok = login.Logado && dm.CarregarTabelas(answer.TipoCliente);
-    }
-    QtUi ui{false};
-    LoginState login;
-    TdmArquivo dm;
-    bool ok = false;
 };
 
 } // namespace
