@@ -55,6 +55,8 @@ url=$(sed -n 's/.*listening on \(http[^ ]*\).*/\1/p' <<<"$line")
 echo "Demo office: $url"
 line=$(listening_line "demo SMS gateway" "$sms/server.log" "${servers[1]}")
 sms_host=$(sed -n 's|.*listening on https://\([^/]*\)/.*|\1|p' <<<"$line")
+# By name, which its certificate also carries: Schannel (Windows) does not match an IP address entry.
+sms_host=${sms_host/#127.0.0.1:/localhost:}
 links_host=$(sed -n 's|.* and http://\([^/]*\)/.*|\1|p' <<<"$line")
 echo "Demo SMS gateway: https://$sms_host/api/ (links on http://$links_host/)"
 

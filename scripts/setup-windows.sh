@@ -65,6 +65,7 @@ build_qt() {
   # Debian's host Qt (same version) supplies moc, rcc and uic. Every FEATURE_* is passed explicitly,
   # since a cached one survives reconfiguration. The +dfsg source lacks wintab (tabletevent off);
   # turning direct2d off breaks PrintSupport's link in 6.4.2, so only direct2d1_1 goes.
+  # Without OpenGL, dynamic OpenGL must go too, or the Windows platform plugin does not compile.
   cmake_cross "$src" "$cache/build/qt6-base" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
@@ -73,16 +74,33 @@ build_qt() {
     -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
     -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF \
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_tabletevent=OFF \
-    -DFEATURE_direct2d=ON -DFEATURE_direct2d1_1=OFF
+    -DFEATURE_direct2d=ON -DFEATURE_direct2d1_1=OFF -DFEATURE_dynamicgl=OFF
+}
+
+# zlib as a static libz.a (no DLL to ship), under the name the other libraries' link lines use.
+build_zlib() {
+  local src build=$cache/build/zlib
+  src=$(fetch zlib)
+  rm -rf "$build" && mkdir -p "$build"
+  local file
+  for file in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees \
+    trees uncompr zutil; do
+    $triple-gcc-posix -O2 -I"$src" -c "$src/$file.c" -o "$build/$file.o"
+  done
+  mkdir -p "$prefix/lib" "$prefix/include"
+  rm -f "$prefix/lib/libz.a"
+  $triple-ar rcs "$prefix/lib/libz.a" "$build"/*.o
+  cp "$src/zlib.h" "$src/zconf.h" "$prefix/include/"
 }
 
 build_curl() {
   local src
   src=$(fetch curl)
   # Schannel: certificates are checked against the Windows store (and CURLOPT_CAINFO when given).
+  # With zlib, so that answers may come compressed over a slow link.
   cmake_cross "$src" "$cache/build/curl" -DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF \
     -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_LIBSSH2=OFF -DUSE_LIBIDN2=OFF \
-    -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DCURL_DISABLE_LDAP=ON \
+    -DCURL_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DCURL_DISABLE_LDAP=ON \
     -DENABLE_MANUAL=OFF -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none
 }
 
@@ -106,6 +124,14 @@ build_sqlite() {
   rm -f "$prefix/lib/libsqlite3.a"
   $triple-ar rcs "$prefix/lib/libsqlite3.a" "$build/sqlite3.o"
   cp "$build/sqlite3.h" "$build/sqlite3ext.h" "$prefix/include/"
+}
+
+# Static, with its own minizip; the spreadsheet export's only library.
+build_xlsxwriter() {
+  local src
+  src=$(fetch libxlsxwriter)
+  cmake_cross "$src" "$cache/build/libxlsxwriter" -DBUILD_SHARED_LIBS=OFF -DUSE_SYSTEM_MINIZIP=OFF \
+    -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
 }
 
 build_googletest() {
@@ -154,7 +180,7 @@ build_wine() {
   WINEPREFIX=$cache/wine /usr/lib/wine/wineserver -w
 }
 
-all=(qt curl libjpeg sqlite googletest pugixml headers openssl wine)
+all=(qt zlib curl libjpeg sqlite xlsxwriter googletest pugixml headers openssl wine)
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "setup-windows: run as root (it installs packages and writes $cache)" >&2

@@ -18,7 +18,7 @@ namespace orvalis::testing {
 class RunningSms {
 public:
     explicit RunningSms(demo::SmsGatewayOptions options = {})
-        : folder_(Folder()), certificate_(demo::MakeSelfSignedCertificate({"127.0.0.1"})),
+        : folder_(Folder()), certificate_(demo::MakeSelfSignedCertificate({"localhost", "127.0.0.1"})),
           gateway_(std::move(options)), server_(gateway_, {.port = 0,
                                                            .linksPort = 0,
                                                            .certificatePem = certificate_.certificate,
@@ -37,7 +37,8 @@ public:
     RunningSms(const RunningSms&) = delete;
     RunningSms& operator=(const RunningSms&) = delete;
 
-    std::string host() const { return server_.host(); }
+    // By name: Schannel (Windows, Wine) does not match a certificate's IP address entries.
+    std::string host() const { return "localhost:" + std::to_string(server_.port()); }
     std::string linksHost() const { return server_.linksHost(); }
     std::string caFile() const { return folder_ + "ca.pem"; }
     std::string folder() const { return folder_; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/LoopbackSocket.h"
+#include "tools/common/Sockets.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,6 +11,8 @@
 #include <thread>
 
 namespace orvalis::testing {
+
+using namespace orvalis::sockets;
 
 // A socket bound to a free loopback port, which it tells.
 inline int BindLoopback(int& port) {

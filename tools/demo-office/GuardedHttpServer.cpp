@@ -1,11 +1,8 @@
 #include "GuardedHttpServer.h"
 
+#include "tools/common/Sockets.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace orvalis::demo {
@@ -17,24 +14,9 @@ constexpr std::size_t kReadChunk = 16 * 1024;
 constexpr std::chrono::milliseconds kStopCheck{100};
 constexpr std::chrono::milliseconds kLinger{1000};
 
-// Waits for the socket to become ready for `events`; false on time-out or failure.
-bool Ready(int fd, short events, std::chrono::milliseconds timeout) {
-    pollfd poller{fd, events, 0};
-    for (;;) {
-        const int result = ::poll(&poller, 1, static_cast<int>(std::max<std::int64_t>(timeout.count(), 0)));
-        if (result < 0 && errno == EINTR) continue;
-        return result > 0;
-    }
-}
-
-void Address(const sockaddr_storage& address, socklen_t length, std::string& ip, int& port) {
-    char host[NI_MAXHOST] = "";
-    char service[NI_MAXSERV] = "";
-    if (getnameinfo(reinterpret_cast<const sockaddr*>(&address), length, host, sizeof host, service,
-                    sizeof service, NI_NUMERICHOST | NI_NUMERICSERV) == 0) {
-        ip = host;
-        port = std::atoi(service);
-    }
+// Waits for the socket to become ready; false on time-out or failure.
+bool Ready(int fd, bool writing, std::chrono::milliseconds timeout) {
+    return sockets::WaitReady(fd, writing, static_cast<int>(std::max<std::int64_t>(timeout.count(), 0))) > 0;
 }
 
 // The connection's bytes with the limits of the request being read: reads wait no longer than the
@@ -54,22 +36,19 @@ public:
     bool wrote() const { return wrote_; }
     bool buffered() const { return begin_ < end_; }
 
-    bool is_readable() const override { return buffered() || Ready(fd_, POLLIN, readWait()); }
-    bool is_writable() const override { return Ready(fd_, POLLOUT, limits_.writeTimeout); }
+    bool is_readable() const override { return buffered() || Ready(fd_, false, readWait()); }
+    bool is_writable() const override { return Ready(fd_, true, limits_.writeTimeout); }
 
     ssize_t read(char* out, size_t size) override {
         if (!buffered()) {
             if (budget_ == 0) return -1;
             const bool deadlineFirst = deadline_ - Clock::now() <= limits_.readTimeout;
             const std::chrono::milliseconds wait = readWait();
-            if (wait.count() <= 0 || !Ready(fd_, POLLIN, wait)) {
+            if (wait.count() <= 0 || !Ready(fd_, false, wait)) {
                 late_ = deadlineFirst;
                 return -1;
             }
-            ssize_t got = 0;
-            do
-                got = ::recv(fd_, buffer_.data(), std::min(buffer_.size(), budget_), 0);
-            while (got < 0 && errno == EINTR);
+            const long got = sockets::ReceiveSome(fd_, buffer_.data(), std::min(buffer_.size(), budget_));
             if (got <= 0) return got;
             begin_ = 0;
             end_ = static_cast<std::size_t>(got);
@@ -83,27 +62,18 @@ public:
 
     ssize_t write(const char* data, size_t size) override {
         if (!is_writable()) return -1;
-        ssize_t sent = 0;
-        do
-            sent = ::send(fd_, data, size, MSG_NOSIGNAL);
-        while (sent < 0 && errno == EINTR);
+        const long sent = sockets::SendSome(fd_, data, size);
         if (sent > 0) wrote_ = true;
         return sent;
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        if (getpeername(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            Address(address, length, ip, port);
+        sockets::SocketAddress(fd_, true, ip, port);
     }
     void get_local_ip_and_port(std::string& ip, int& port) const override {
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        if (getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            Address(address, length, ip, port);
+        sockets::SocketAddress(fd_, false, ip, port);
     }
-    socket_t socket() const override { return fd_; }
+    socket_t socket() const override { return static_cast<socket_t>(fd_); }
 
 private:
     std::chrono::milliseconds readWait() const {
@@ -152,16 +122,16 @@ bool GuardedHttpServer::awaitRequest(socket_t sock, bool buffered) const {
     while (svr_sock_ != INVALID_SOCKET) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
         if (left.count() <= 0) return false;
-        pollfd poller{sock, POLLIN, 0};
-        const int result = ::poll(&poller, 1, static_cast<int>(std::min(left, kStopCheck).count()));
-        if (result > 0) return true;
-        if (result < 0 && errno != EINTR) return false;
+        const int result = sockets::WaitReady(static_cast<int>(sock), false,
+                                              static_cast<int>(std::min(left, kStopCheck).count()));
+        if (result != 0) return result > 0;
     }
     return false;
 }
 
 bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
-    ConnectionStream stream(sock, limits_);
+    const int fd = static_cast<int>(sock);
+    ConnectionStream stream(fd, limits_);
     tStream = &stream;
     bool ok = true;
     for (std::size_t served = 0; served < limits_.keepAliveRequests; ++served) {
@@ -178,17 +148,17 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
     tStream = nullptr;
     // A lingering close: what the client is still sending (the body of a refused request) is read and
     // dropped for a moment, so that the answer is not lost to a reset.
-    ::shutdown(sock, SHUT_WR);
+    sockets::ShutdownSending(fd);
     const auto until = Clock::now() + kLinger;
     std::vector<char> sink(kReadChunk);
     for (std::size_t drained = 0; drained < limits_.maxRequestBytes;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-        if (left.count() <= 0 || !Ready(sock, POLLIN, left)) break;
-        const ssize_t got = ::recv(sock, sink.data(), sink.size(), 0);
+        if (left.count() <= 0 || !Ready(fd, false, left)) break;
+        const long got = sockets::ReceiveSome(fd, sink.data(), sink.size());
         if (got <= 0) break;
         drained += static_cast<std::size_t>(got);
     }
-    ::close(sock);
+    sockets::CloseSocket(fd);
     return ok;
 }
 

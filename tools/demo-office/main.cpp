@@ -6,6 +6,7 @@
 #include "RelayService.h"
 #include "core/ConversionError.h"
 #include "core/DateTime.h"
+#include "tools/common/Sockets.h"
 #include "tools/common/StopOnSignal.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -99,11 +99,7 @@ int main(int argc, char** argv) {
                 path, {static_cast<unsigned>(*seed), service.today, *scale, now.hour * 60 + now.minute});
         }
 
-        // Each connection holds a descriptor: a burst of clients must not run out of them.
-        if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
-            files.rlim_cur = files.rlim_max;
-            setrlimit(RLIMIT_NOFILE, &files);
-        }
+        sockets::AllowManyConnections();
 
         // Signals go to one waiting thread, which stops the server cleanly.
         demo::StopOnSignal stopOnSignal;

@@ -2,10 +2,10 @@
 #include "remote/RemoteError.h"
 #include "remote/ServicosSoap.h"
 #include "support/MisbehavingServer.h"
+#include "support/PeakMemory.h"
 
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/resource.h>
 #include <zlib.h>
 
 namespace orvalis {
@@ -15,6 +15,7 @@ using namespace std::chrono_literals;
 using testing::HttpAnswer;
 using testing::kServiceNs;
 using testing::MisbehavingServer;
+using testing::PeakResidentKilobytes;
 using testing::SoapAnswer;
 
 const std::string kOperation = "ConsumidorEnviarTarefaAguardarRetorno";
@@ -95,12 +96,6 @@ std::string GzipOfZeros(std::size_t bytes) {
     }
     deflateEnd(&z);
     return out;
-}
-
-long PeakResidentKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 // A few hundred kilobytes on the wire that would decode to 512 MB: refused at the cap, without the
