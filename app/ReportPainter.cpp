@@ -24,6 +24,8 @@ QColor ToQColor(ReportColor c) {
 
 QFont ToQFont(const ReportFont& f) {
     QFont font(ToQString(f.family));
+    // Where Arial is missing, its metric twin keeps the columns as wide as laid out.
+    if (f.family == "Arial") font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     font.setPointSizeF(f.pointSize);
     font.setBold(f.bold);
     font.setItalic(f.italic);

@@ -1,8 +1,11 @@
 #include "core/FileIo.h"
+#include "core/SystemErrorText.h"
 #include "core/Utf8Path.h"
+#include "core/WindowsErrors.h"
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -17,7 +20,10 @@ namespace orvalis {
 
 namespace {
 
+// In Portuguese as on Linux where the reason is one of the portable ones.
 [[noreturn]] void Fail(DWORD err, const std::string& what) {
+    if (const std::optional<std::errc> generic = GenericOfWindowsError(static_cast<int>(err)))
+        throw std::system_error(static_cast<int>(*generic), PortugueseErrorCategory(), what);
     throw std::system_error(static_cast<int>(err), std::system_category(), what);
 }
 
@@ -95,7 +101,14 @@ std::string ReadFileBytes(const std::string& path) {
     HandleGuard file(CreateFileW(PathFromUtf8(path).c_str(), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) Fail(GetLastError(), "n\xE3o foi poss\xEDvel abrir " + path);
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        const DWORD err = GetLastError();
+        // Windows refuses to open a folder; say what it is, as Linux does on reading one.
+        if (std::error_code ignored; std::filesystem::is_directory(PathFromUtf8(path), ignored))
+            throw std::system_error(static_cast<int>(std::errc::is_a_directory), PortugueseErrorCategory(),
+                                    "n\xE3o foi poss\xEDvel ler " + path);
+        Fail(err, "n\xE3o foi poss\xEDvel abrir " + path);
+    }
     std::string out;
     LARGE_INTEGER size{};
     if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0)
@@ -120,7 +133,15 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, bool o
     if (ownerOnly) security.emplace(path);
     std::filesystem::path temp;
     HandleGuard file(CreateTemporary(target, security ? security->attributes() : nullptr, temp));
-    if (file.get() == INVALID_HANDLE_VALUE) Fail(GetLastError(), "n\xE3o foi poss\xEDvel gravar " + path);
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        const DWORD err = GetLastError();
+        // A path through a file: Windows finds no such path, Linux says the file is no folder.
+        if (std::error_code ignored;
+            err == ERROR_PATH_NOT_FOUND && std::filesystem::is_regular_file(target.parent_path(), ignored))
+            throw std::system_error(static_cast<int>(std::errc::not_a_directory), PortugueseErrorCategory(),
+                                    "n\xE3o foi poss\xEDvel gravar " + path);
+        Fail(err, "n\xE3o foi poss\xEDvel gravar " + path);
+    }
     auto failAndRemove = [&](DWORD err, const std::string& what) {
         if (file.get() != INVALID_HANDLE_VALUE) file.close();
         DeleteFileW(temp.c_str());

@@ -1,6 +1,9 @@
 #include "core/SystemErrorText.h"
 
 #include "core/Cp1252.h"
+#ifdef _WIN32
+#include "core/WindowsErrors.h"
+#endif
 
 #include <cerrno>
 #include <utility>
@@ -18,7 +21,8 @@ const char* Portuguese(int generic) {
         {std::errc::is_a_directory, "\xC9 uma pasta"},
         {std::errc::not_a_directory, "N\xE3o \xE9 uma pasta"},
         {std::errc::read_only_file_system, "Sistema de arquivos somente para leitura"},
-        {std::errc::io_error, "Erro de entrada e sa\xED" "da no dispositivo"},
+        {std::errc::io_error, "Erro de entrada e sa\xED"
+                              "da no dispositivo"},
         {std::errc::file_exists, "O arquivo j\xE1 existe"},
         {std::errc::too_many_files_open, "Arquivos abertos demais"},
         {std::errc::too_many_files_open_in_system, "Arquivos abertos demais no sistema"},
@@ -62,6 +66,11 @@ public:
 } // namespace
 
 std::string SystemErrorText(std::error_code code) {
+#ifdef _WIN32
+    if (code.category() == std::system_category())
+        if (const std::optional<std::errc> generic = GenericOfWindowsError(code.value()))
+            code = std::make_error_code(*generic);
+#endif
     const std::error_condition condition = code.default_error_condition();
     if (condition.category() == std::generic_category())
         if (const char* text = Portuguese(condition.value())) return text;

@@ -1,7 +1,9 @@
 #include "listing/GridXlsx.h"
 
 #include "core/Cp1252.h"
+#include "core/Utf8Path.h"
 
+#include <chrono>
 #include <filesystem>
 #include <xlsxwriter.h>
 
@@ -23,15 +25,34 @@ std::string SheetName(const std::string& cp1252) {
     return name.empty() ? "Lista" : Cp1252ToUtf8(name);
 }
 
+// Moves the finished workbook to where the user chose, across volumes too.
+bool MoveTo(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    if (error) {
+        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+        std::error_code ignored;
+        std::filesystem::remove(from, ignored);
+    }
+    return !error;
+}
+
 } // namespace
 
 bool WriteGridXlsx(const std::string& path, const GridContent& content, const std::string& sheet) {
-    // The library's scratch files go to the user's temporary folder: its default, tmpfile(), writes to
-    // the root of drive C: on Windows, where a user may not.
-    std::string scratch = std::filesystem::temp_directory_path().string();
+    // The library opens its files by narrow names, read in the system's code page on Windows, where a
+    // UTF-8 name beyond ASCII would come out garbled. So the workbook is written under a plain name in
+    // the user's temporary folder (the library's scratch files go there too: its default, tmpfile(),
+    // writes to the root of drive C: on Windows) and moved to the chosen name when complete, which also
+    // leaves a file of that name whole until then.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::filesystem::path written =
+        folder /
+        ("orvalis-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".xlsx");
+    std::string scratch = folder.string();
     lxw_workbook_options options{};
     options.tmpdir = scratch.data();
-    lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
+    lxw_workbook* workbook = workbook_new_opt(written.string().c_str(), &options);
     if (!workbook) return false;
     lxw_worksheet* worksheet = workbook_add_worksheet(workbook, SheetName(sheet).c_str());
     lxw_format* title = workbook_add_format(workbook);
@@ -85,7 +106,12 @@ bool WriteGridXlsx(const std::string& path, const GridContent& content, const st
                 worksheet_write_string(worksheet, row, col, Cp1252ToUtf8(cell.text).c_str(), nullptr);
         }
     }
-    return workbook_close(workbook) == LXW_NO_ERROR;
+    if (workbook_close(workbook) != LXW_NO_ERROR) {
+        std::error_code ignored;
+        std::filesystem::remove(written, ignored);
+        return false;
+    }
+    return MoveTo(written, PathFromUtf8(path));
 }
 
 } // namespace orvalis

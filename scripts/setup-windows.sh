@@ -17,7 +17,7 @@ toolchain=$repo/cmake/windows-toolchain.cmake
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine64 nsis nasm tcl dpkg-dev cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-dejavu-core librsvg2-bin icoutils
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n fonts-dejavu-core fonts-liberation librsvg2-bin icoutils
   libsimpleini-dev
 )
 
@@ -118,12 +118,32 @@ build_sqlite() {
   # then cross-compiled into a static library, so there is no DLL to ship.
   (cd "$build" && "$src/configure" --disable-tcl --disable-readline --disable-editline >/dev/null &&
     make sqlite3.c >/dev/null)
-  $triple-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_MATH_FUNCTIONS -c "$build/sqlite3.c" \
+  # With the options of Debian's own build (debian/rules) that need no regenerated parser, so that the
+  # demo office answers the same SQL as on Linux.
+  $triple-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_MATH_FUNCTIONS -DSQLITE_SECURE_DELETE \
+    -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_ENABLE_FTS3 -DSQLITE_ENABLE_FTS3_PARENTHESIS -DSQLITE_ENABLE_RTREE=1 \
+    -DSQLITE_SOUNDEX=1 -DSQLITE_ENABLE_UNLOCK_NOTIFY -DSQLITE_ENABLE_DBSTAT_VTAB -DSQLITE_ENABLE_JSON1 \
+    -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_ENABLE_FTS3_TOKENIZER=1 -DSQLITE_USE_URI=1 \
+    -DSQLITE_MAX_VARIABLE_NUMBER=250000 -c "$build/sqlite3.c" \
     -o "$build/sqlite3.o"
   mkdir -p "$prefix/lib" "$prefix/include"
   rm -f "$prefix/lib/libsqlite3.a"
   $triple-ar rcs "$prefix/lib/libsqlite3.a" "$build/sqlite3.o"
   cp "$build/sqlite3.h" "$build/sqlite3ext.h" "$prefix/include/"
+}
+
+# Qt's Brazilian Portuguese translation (Debian's, the same version) where the Windows Qt looks for it,
+# so that the tests in the build tree read Portuguese buttons as the installed program does.
+build_translations() {
+  mkdir -p "$prefix/translations"
+  cp /usr/share/qt6/translations/qtbase_pt_BR.qm "$prefix/translations/"
+}
+
+# One folder of fonts for the Windows programs under Wine (Qt reads one folder there): Debian's DejaVu
+# and Liberation, whose Sans stands in for Arial as on Linux.
+build_fonts() {
+  mkdir -p "$cache/fonts"
+  cp /usr/share/fonts/truetype/dejavu/*.ttf /usr/share/fonts/truetype/liberation/*.ttf "$cache/fonts/"
 }
 
 # Static, with its own minizip; the spreadsheet export's only library.
@@ -180,7 +200,7 @@ build_wine() {
   WINEPREFIX=$cache/wine /usr/lib/wine/wineserver -w
 }
 
-all=(qt zlib curl libjpeg sqlite xlsxwriter googletest pugixml headers openssl wine)
+all=(qt translations fonts zlib curl libjpeg sqlite xlsxwriter googletest pugixml headers openssl wine)
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "setup-windows: run as root (it installs packages and writes $cache)" >&2

@@ -14,5 +14,5 @@ export WINEPATH
 for name in $(compgen -e); do
   [[ $name == QT_* ]] && export "WINE$name=${!name}"
 done
-export WINEQT_QPA_FONTDIR=${WINEQT_QPA_FONTDIR:-$(winpath /usr/share/fonts/truetype/dejavu)}
+export WINEQT_QPA_FONTDIR=${WINEQT_QPA_FONTDIR:-$(winpath "$cache/fonts")}
 exec /usr/lib/wine/wine64 "$@"

@@ -6,13 +6,13 @@
 #include "app/ListActions.h"
 #include "app/QtText.h"
 #include "app/QtUi.h"
+#include "support/DebianTools.h"
 #include "support/GeneratedDemoOffice.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -229,10 +229,7 @@ void FinanceiroWindowTest::eachPagePrintsWithItsTotalsOrBalanceAndExportsAmounts
     QVERIFY(lista);
     QTemporaryDir dir;
     QVERIFY(SaveReportPdf(dir.filePath("extrato.pdf"), lista->report()));
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-layout", dir.filePath("extrato.pdf"), "-"});
-    QVERIFY(pdftotext.waitForFinished(30000));
-    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString text = testing::PdfPages(dir.filePath("extrato.pdf")).join('\f');
     for (const QString& shown :
          {QStringLiteral("Financeiro - Extrato"), QStringLiteral("Filtro: Banco: "), QStringLiteral("Saldo"),
           ToQString(last.text), QStringLiteral("Página 1 de ")})
@@ -241,9 +238,7 @@ void FinanceiroWindowTest::eachPagePrintsWithItsTotalsOrBalanceAndExportsAmounts
     // The entries' page prints with its totals.
     view->PageVisao()->setCurrentIndex(0);
     QVERIFY(SaveReportPdf(dir.filePath("lancamentos.pdf"), lista->report()));
-    pdftotext.start("pdftotext", {"-layout", dir.filePath("lancamentos.pdf"), "-"});
-    QVERIFY(pdftotext.waitForFinished(30000));
-    const QString entries = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QString entries = testing::PdfPages(dir.filePath("lancamentos.pdf")).join('\f');
     QVERIFY2(entries.contains(QStringLiteral("Total: ") + view->LabelTotal()->text()), qPrintable(entries));
     QVERIFY(entries.contains(QStringLiteral("Financeiro - Lançamentos")));
 }

@@ -13,6 +13,7 @@
 #include "core/Text.h"
 #include "data/Table.h"
 #include "listing/GridCsv.h"
+#include "support/DebianTools.h"
 #include "support/DemoLogin.h"
 #include "support/GeneratedDemoOffice.h"
 #include "support/OnModal.h"
@@ -30,7 +31,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,15 +40,9 @@
 using namespace orvalis;
 using orvalis::testing::DemoLogin;
 using orvalis::testing::OnModal;
+using orvalis::testing::PdfPages;
 
 namespace {
-
-QStringList PdfPages(const QString& pdf) {
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-layout", pdf, "-"});
-    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0) return {};
-    return QString::fromUtf8(pdftotext.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
-}
 
 class NoPatientWindow : public PatientWindowHost {
 public:
@@ -197,11 +191,7 @@ void ListWindowTest::ctrlPPrintsTheOpenRecordWithItsPhotoAndVisits() {
           QStringLiteral("Página 1 de 1")})
         QVERIFY2(pages[0].contains(text), qPrintable(text));
     // The photo is in the file.
-    QProcess images;
-    images.start("pdfimages", {"-list", pdf});
-    QVERIFY(images.waitForFinished(30000));
-    const QStringList lines =
-        QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = testing::PdfImageLines(pdf);
     QCOMPARE(lines.size(), 3); // two heading lines, one picture
 }
 
@@ -280,10 +270,7 @@ void ListWindowTest::ctrlEExportsTheGridToTheChosenFile() {
     QTest::keyClick(grid, Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(offered, QString::fromUtf8("Lan\xC3\xA7"
                                         "amentos.xlsx"));
-    QProcess unzip;
-    unzip.start("unzip", {"-p", dir.path() + "/" + offered, "xl/sharedStrings.xml"});
-    QVERIFY(unzip.waitForFinished(30000));
-    const QByteArray strings = unzip.readAllStandardOutput();
+    const QByteArray strings = testing::ZipPart(dir.path() + "/" + offered, "xl/sharedStrings.xml");
     QVERIFY2(strings.contains("Paciente 99") && strings.contains("Codigo"), strings.constData());
 
     // Any other ending is CSV.

@@ -86,12 +86,19 @@ TEST_F(FileIo, FailuresReadInPortuguese) {
     }
 }
 
+// What the system reports for a refused connection, as libcurl hands it on.
+#ifdef _WIN32
+constexpr int kRefusedBySystem = 10061; // WSAECONNREFUSED
+#else
+constexpr int kRefusedBySystem = ECONNREFUSED;
+#endif
+
 TEST(SystemErrorText, SystemReasonsReadInPortuguese) {
     const std::vector<std::pair<std::error_code, std::string>> cases = {
         {std::make_error_code(std::errc::no_space_on_device), "N\xE3o h\xE1 espa\xE7o livre no dispositivo"},
         {std::make_error_code(std::errc::permission_denied), "Permiss\xE3o negada"},
         {std::make_error_code(std::errc::read_only_file_system), "Sistema de arquivos somente para leitura"},
-        {std::error_code(ECONNREFUSED, std::system_category()), "Conex\xE3o recusada"},
+        {std::error_code(kRefusedBySystem, std::system_category()), "Conex\xE3o recusada"},
     };
     for (const auto& [code, text] : cases)
         EXPECT_EQ(SystemErrorText(code), text) << code.message();

@@ -1,7 +1,9 @@
 // A grid of every cell type written as CSV, as copied rows and as an .xlsx read back from its XML.
 #include "core/DateTime.h"
+#include "core/Utf8Path.h"
 #include "listing/GridCsv.h"
 #include "listing/GridXlsx.h"
+#include "support/DebianTools.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -60,16 +62,10 @@ protected:
     // One part of the workbook, read with unzip.
     pugi::xml_document Part(const std::filesystem::path& file, const std::string& part) {
         pugi::xml_document doc;
-        const std::string command = "unzip -p '" + file.string() + "' " + part;
-        std::string xml;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[4096];
-            std::size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-                xml.append(buffer, n);
-            ::pclose(pipe);
-        }
-        EXPECT_TRUE(doc.load_string(xml.c_str())) << part << " did not read (Debian package unzip)";
+        const QByteArray xml =
+            testing::ZipPart(QString::fromStdString(Utf8FromPath(file)), QString::fromStdString(part));
+        EXPECT_TRUE(doc.load_buffer(xml.constData(), static_cast<std::size_t>(xml.size())))
+            << part << " did not read (Debian package unzip)";
         return doc;
     }
 
@@ -77,9 +73,10 @@ protected:
 };
 
 TEST_F(GridXlsx, CellsAreTypedColumnsSizedAndTheTitleRowFrozen) {
-    const std::filesystem::path file = folder_ / "lan\xC3\xA7"
-                                                 "amentos.xlsx";
-    ASSERT_TRUE(WriteGridXlsx(file.string(), Entries(),
+    // A name beyond ASCII, in UTF-8 as the window hands it over.
+    const std::filesystem::path file = folder_ / PathFromUtf8("lan\xC3\xA7"
+                                                              "amentos.xlsx");
+    ASSERT_TRUE(WriteGridXlsx(Utf8FromPath(file), Entries(),
                               "Lan\xE7"
                               "amentos [mar\xE7o]"));
     const pugi::xml_document sheet = Part(file, "xl/worksheets/sheet1.xml");

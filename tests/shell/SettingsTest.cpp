@@ -1,10 +1,10 @@
 #include "shell/Settings.h"
 
 #include "core/FileIo.h"
+#include "support/OwnerOnly.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <system_error>
 
 namespace orvalis {
@@ -110,18 +110,22 @@ TEST_F(Settings, FilesWrittenBeforeReadAsBefore) {
     EXPECT_EQ(ReadSetting(path, "Opcoes SMS", "Chave", ""), "\"abc\"");
     WriteSetting(path, "Opcoes SMS", "DDDPadrao", "21");
     EXPECT_EQ(ReadSetting(path, "Opcoes SMS", "TEXTOENVIO", ""), "Lembrete em @DATA.");
-    EXPECT_NE(ReadFileBytes(path).find("Lembrete em @DATA.\n"), std::string::npos); // still one line
+    // Still one line, ended as the platform ends lines.
+    const std::string text = ReadFileBytes(path);
+    const std::string line = "Lembrete em @DATA.";
+    const std::size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::size_t end = at + line.size();
+    EXPECT_TRUE(text.compare(end, 1, "\n") == 0 || text.compare(end, 2, "\r\n") == 0) << text;
 }
 
 // The file holds the SMS gateway's key: an existing file readable by others is tightened when written.
 TEST_F(Settings, TheFileIsForItsOwnerOnly) {
     const std::string path = SettingsPath(folder);
     WriteFileAtomically(path, "[Opcoes SMS]\nChave=abc\n");
-    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    ASSERT_TRUE(testing::LetOthersRead(path));
     WriteSetting(path, "Opcoes SMS", "Chave", "def");
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(testing::OnlyOwnerMayOpen(path));
 }
 
 } // namespace

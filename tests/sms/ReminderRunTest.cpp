@@ -5,12 +5,12 @@
 #include "remote/RemoteError.h"
 #include "shell/Settings.h"
 #include "sms/TfrmSMS.h"
+#include "support/OwnerOnly.h"
 #include "support/SmsOffice.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace orvalis {
 namespace {
@@ -575,11 +575,9 @@ TEST_F(ReminderRun, ClosingWithTheScheduleOnAsksAndStoresTheSettingsAnyway) {
 // tightened when the run writes it.
 TEST_F(ReminderRun, TheSendLogIsForItsOwnerOnly) {
     WriteFileAtomically(logPath(), "");
-    ASSERT_EQ(::chmod(logPath().c_str(), 0644), 0);
+    ASSERT_TRUE(testing::LetOthersRead(logPath()));
     Preparada().acEnviaSMSExecute();
-    struct stat st {};
-    ASSERT_EQ(::stat(logPath().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(testing::OnlyOwnerMayOpen(logPath()));
     Table lido;
     LoadCsvTableFile(lido, logPath());
     EXPECT_GT(lido.recordCount(), 0u);
