@@ -43,5 +43,5 @@ windows:
 windows-installer: windows
 	bash scripts/windows-installer.sh
 
-windows-test: windows
+windows-test: windows-installer
 	bash scripts/windows-test.sh

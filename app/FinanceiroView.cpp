@@ -286,9 +286,9 @@ QWidget* FinanceiroView::buildEntriesPage() {
     }
     status->addSpacing(16);
     status->addWidget(Caption(QStringLiteral("Banco/Conta:"), content));
-    cmBanco_ = Combo("cmBanco", 28, content);
-    status->addWidget(cmBanco_);
-    status->addStretch(1);
+    // The account box takes the row's spare width: wider fonts (Windows) still leave the window its size.
+    cmBanco_ = Combo("cmBanco", 20, content);
+    status->addWidget(cmBanco_, 1);
     layout->addLayout(status);
 
     auto* top = new QHBoxLayout;

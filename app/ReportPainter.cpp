@@ -114,7 +114,9 @@ void PaintReportPage(QPainter& painter, const ReportDocument& report, std::size_
             const int flags = (text.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop |
                               (text.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
             painter.save();
-            painter.setClipRect(box);
+            // The clip keeps a text out of the next column; on its left a glyph may start a little
+            // before its box (Windows' font engine places them so), and it stays whole.
+            painter.setClipRect(box.adjusted(-mm(1), 0, 0, 0));
             painter.drawText(box, flags, ToQString(TextOf(text, report, page, placed.record)));
             painter.restore();
         }

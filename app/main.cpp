@@ -24,6 +24,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -39,7 +41,13 @@ void AnswerHelpOrVersion(QCommandLineParser& parser, const QCommandLineOption& h
         arguments << QString::fromLocal8Bit(argv[i]);
     if (!parser.parse(arguments) || !(parser.isSet(help) || parser.isSet(version))) return;
     QCoreApplication console(argc, argv);
-    parser.process(console); // prints and exits
+    // On the standard output where there is one (a Windows window program has one only when it is
+    // redirected, and Qt would show a box even then); else Qt's own answer, a box on Windows.
+    const QString answer = parser.isSet(version) ? QCoreApplication::applicationName() + ' ' +
+                                                       QCoreApplication::applicationVersion() + '\n'
+                                                 : parser.helpText();
+    if (std::fputs(answer.toLocal8Bit().constData(), stdout) >= 0 && std::fflush(stdout) == 0) std::exit(0);
+    parser.process(console); // shows and exits
 }
 
 } // namespace

@@ -8,9 +8,13 @@ cache=${ORVALIS_WIN_CACHE:-/var/cache/orvalis-windows}
 export WINEPREFIX=${WINEPREFIX:-$cache/wine}
 export WINEDEBUG=${WINEDEBUG:--all}
 winpath() { echo "Z:${1//\//\\}"; }
-WINEPATH="$(winpath "$cache/x86_64-w64-mingw32/bin");$(winpath /usr/lib/gcc/x86_64-w64-mingw32/12-posix)"
-WINEPATH+=";$(winpath /usr/x86_64-w64-mingw32/lib)"
-export WINEPATH
+# An installed (deployed) folder carries its own DLLs: the build's DLL folders stay out of its way, so
+# that one missing from it shows.
+if [ ! -e "$(dirname "$1")/Qt6Core.dll" ]; then
+  WINEPATH="$(winpath "$cache/x86_64-w64-mingw32/bin");$(winpath /usr/lib/gcc/x86_64-w64-mingw32/12-posix)"
+  WINEPATH+=";$(winpath /usr/x86_64-w64-mingw32/lib)"
+  export WINEPATH
+fi
 for name in $(compgen -e); do
   [[ $name == QT_* ]] && export "WINE$name=${!name}"
 done
