@@ -2,6 +2,7 @@
 
 #include "app/QtText.h"
 #include "app/StatusPictures.h"
+#include "app/TableModel.h"
 #include "views/clinical/DaySlotGrid.h"
 
 namespace orvalis {
@@ -34,6 +35,9 @@ QVariant AgendaGridModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::DecorationRole:
         if (column == DaySlotGrid::Status && row.image != kNoImage) return StatusPicture(row.image);
+        return {};
+    case TableModel::CellTextRole:
+        if (column == DaySlotGrid::Status) return ToQString(StatusLetter(row.image));
         return {};
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignTop);

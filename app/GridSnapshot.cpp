@@ -15,6 +15,8 @@ namespace {
 std::string CellText(const QAbstractItemModel& model, const QModelIndex& index) {
     const QVariant check = model.data(index, Qt::CheckStateRole);
     if (check.isValid()) return check.value<Qt::CheckState>() == Qt::Checked ? "Sim" : "N\xE3o";
+    const QVariant pictured = model.data(index, TableModel::CellTextRole);
+    if (pictured.isValid()) return FromQString(pictured.toString());
     return FromQString(model.data(index, Qt::DisplayRole).toString());
 }
 

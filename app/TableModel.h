@@ -26,6 +26,8 @@ public:
     // nothing for text and nulls. In the header, the column's CellType as an int.
     static constexpr int CellValueRole = Qt::UserRole + 1;
     static constexpr int CellTypeRole = Qt::UserRole + 2;
+    // What a cell that shows a picture stands for in prints and exports (any grid's model may answer).
+    static constexpr int CellTextRole = Qt::UserRole + 3;
 
     // Every visible field, or the given columns.
     TableModel(Table& table, std::vector<Column> columns = {}, QObject* parent = nullptr);

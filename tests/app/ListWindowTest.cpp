@@ -117,6 +117,20 @@ void ListWindowTest::ctrlPPrintsTheAgendaDayOnTwoPages() {
         lastHour = hour;
     }
     QVERIFY(!firstHour.isEmpty() && firstHour != lastHour);
+    // The status column shows pictures; the print gives each the letter it stands for.
+    const GridContent printed = GridContentOf(*grid, false);
+    const auto status = static_cast<std::size_t>(model->columnCount() - 1);
+    int pictured = 0;
+    for (int r = 0, shownRow = 0; r < model->rowCount(); ++r) {
+        if (grid->isRowHidden(r)) continue;
+        const std::string& letter = printed.rows[static_cast<std::size_t>(shownRow++)][status].text;
+        if (model->data(model->index(r, static_cast<int>(status)), Qt::DecorationRole).isNull()) continue;
+        ++pictured;
+        QVERIFY2((letter.size() == 1 && std::string("XCMDT").find(letter) != std::string::npos) ||
+                     model->data(model->index(r, 1)).toString().startsWith("XXXX"),
+                 letter.c_str());
+    }
+    QVERIFY(pictured > 0);
 
     QTemporaryDir dir;
     const QString pdf = dir.path() + "/agenda.pdf";

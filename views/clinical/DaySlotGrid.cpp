@@ -10,6 +10,9 @@ namespace orvalis {
 
 namespace {
 
+// The `Efetivada` letters with a status picture, in the pictures' order.
+constexpr std::string_view kStatuses = "XCMDT";
+
 // By weekday, Sunday first. Saturday's code carries the accented capital A.
 constexpr std::array<const char*, 7> kDayCodes = {"DOM",
                                                   "SEG",
@@ -79,12 +82,16 @@ std::vector<std::string> SlotLabels(std::string_view start, std::string_view end
 }
 
 int StatusImage(std::string_view efetivada, std::string_view nomePaciente) {
-    static constexpr std::string_view kStatuses = "XCMDT";
     if (efetivada.size() == 1) {
         const std::size_t at = kStatuses.find(efetivada[0]);
         if (at != std::string_view::npos) return static_cast<int>(at);
     }
     return nomePaciente.substr(0, 4) == "XXXX" ? 5 : kNoImage;
+}
+
+std::string StatusLetter(int image) {
+    if (image < 0 || image >= static_cast<int>(kStatuses.size())) return "";
+    return std::string(1, kStatuses[static_cast<std::size_t>(image)]);
 }
 
 DaySlotGrid::DaySlotGrid() : rows_{HeaderRow(), GridRow{}} {}

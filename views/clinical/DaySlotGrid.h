@@ -38,6 +38,8 @@ std::vector<std::string> SlotLabels(std::string_view start, std::string_view end
 // The status picture of an appointment, 0 to 5, or kNoImage.
 constexpr int kNoImage = -1;
 int StatusImage(std::string_view efetivada, std::string_view nomePaciente);
+// The `Efetivada` letter a status picture stands for, for prints; "" for a blocked time and none.
+std::string StatusLetter(int image);
 
 // One appointment as the grid shows it.
 struct Appointment {
