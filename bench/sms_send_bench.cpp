@@ -6,6 +6,7 @@
 
 #include "DemoCertificate.h"
 #include "DemoSmsServer.h"
+#include "QuietUi.h"
 #include "ReminderOffice.h"
 #include "SmsGateway.h"
 #include "core/Cp1252.h"
@@ -36,19 +37,6 @@ using namespace orvalis;
 const char* const kContent =
     "Lembrete de agendamento com Dra. Ana Lima, em 05/03/2026 as 14:30. Para confirmar "
     "ou cancelar, clique em http://api.orvalis.example/agconfirma/1234/DRAANA/123-60";
-
-class NullUi : public Ui {
-public:
-    void showMessage(std::string_view, MessageKind) override {}
-    bool confirm(std::string_view, std::string_view) override { return false; }
-    std::optional<std::string> inputBox(std::string_view, std::string_view, std::string_view) override {
-        return {};
-    }
-    bool editRecord(std::string_view, Table&, const std::vector<std::string>&) override { return false; }
-    void beginWait() override {}
-    void endWait() override {}
-    void processEvents() override {}
-};
 
 // The demo server on free loopback ports, and an SMS window of office DEMO that trusts it.
 struct Setup {
@@ -98,7 +86,7 @@ struct Setup {
     demo::SmsGateway gateway;
     demo::DemoSmsServer server;
     std::thread thread;
-    NullUi ui;
+    QuietUi ui;
     LoginState login;
     TdmArquivo dm{ui, login, std::make_unique<ServicosSoap>(RelayEndpoint{})};
     Table tbConta;

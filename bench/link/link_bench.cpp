@@ -13,6 +13,7 @@
 #include "DemoCertificate.h"
 #include "DemoSmsServer.h"
 #include "LinkProxy.h"
+#include "QuietUi.h"
 #include "ReminderOffice.h"
 #include "SmsGateway.h"
 #include "core/FileIo.h"
@@ -50,20 +51,12 @@ namespace {
 using namespace orvalis;
 using Clock = std::chrono::steady_clock;
 
-// Counts each wait on the network; says nothing.
-class CountingUi : public Ui {
+// Counts each wait on the network; prints the messages it is shown.
+class CountingUi : public QuietUi {
 public:
     void showMessage(std::string_view text, MessageKind) override {
         std::fprintf(stderr, "  message: %.*s\n", static_cast<int>(text.size()), text.data());
     }
-    bool confirm(std::string_view, std::string_view) override { return false; }
-    std::optional<std::string> inputBox(std::string_view, std::string_view, std::string_view) override {
-        return {};
-    }
-    bool editRecord(std::string_view, Table&, const std::vector<std::string>&) override { return false; }
-    void beginWait() override {}
-    void endWait() override {}
-    void processEvents() override {}
     void await(PendingWork& work) override {
         ++waits;
         work.wait();
