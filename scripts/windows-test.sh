@@ -3,7 +3,8 @@
 # through ctest, with scripts/wine-run.sh as the emulator; then the setup program installs Orvalis
 # silently into the test Wine prefix, the installed orvalis.exe answers --version, and the installed
 # client takes its offscreen tour against the installed demo office and demo SMS gateway (pictures in
-# build-windows/demo/tour/). Fails on any failure.
+# build-windows/demo/tour/); last its uninstaller removes it, Start-menu entry included. Fails on any
+# failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cache=${ORVALIS_WIN_CACHE:-/var/cache/orvalis-windows}
@@ -35,3 +36,15 @@ echo "windows-test: installed silently; orvalis.exe --version: $answer"
 ORVALIS_RUN=$PWD/scripts/wine-run.sh ORVALIS_EXE_SUFFIX=.exe \
   bash tests/app/demo_tour_test.sh "$installed" "$PWD/build-windows/demo"
 echo "windows-test: install and tour under Wine took $((SECONDS - start)) s; pictures in build-windows/demo/tour/"
+
+# NSIS's uninstaller runs on from a copy of itself: wait for the folder to go.
+/usr/lib/wine/wine64 "$installed/uninstall.exe" /S
+for _ in $(seq 1 60); do
+  [ -e "$installed" ] || break
+  sleep 0.5
+done
+if [ -e "$installed" ] || [ -e "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Orvalis.lnk" ]; then
+  echo "windows-test: the uninstaller left Orvalis behind" >&2
+  exit 1
+fi
+echo "windows-test: uninstalled silently"
