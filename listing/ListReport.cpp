@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace orvalis {
 
@@ -19,6 +21,69 @@ bool RightAligned(CellType type) {
 
 std::size_t LinesOf(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+// About how wide a word of Windows-1252 text stands in Arial at 8 points, in millimetres: capitals
+// (accented ones too) are wider than the rest. `bold` for the column titles.
+double WordWidth(std::string_view word, bool bold) {
+    double width = 0;
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool capital = (byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7);
+        width += capital ? 1.95 : 1.6;
+    }
+    return bold ? width * 1.08 : width;
+}
+
+// The widest word of a text, so that a column given that width never cuts one.
+double WidestWord(const std::string& text, bool bold) {
+    double widest = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find_first_of(" \n", start);
+        if (end == std::string::npos) end = text.size();
+        widest = std::max(widest, WordWidth(std::string_view(text).substr(start, end - start), bold));
+        start = end + 1;
+    }
+    return widest;
+}
+
+// The columns' widths across `width`: as the grid shows them, each widened where that would cut its
+// longest word (title or cell) and the page allows it, the spare width of the others giving way.
+std::vector<double> ColumnWidths(const GridContent& content, double width) {
+    double total = 0;
+    for (const GridColumn& c : content.columns)
+        total += std::max(c.width, 1.0);
+    const double perChar = total > 0 ? std::min(kMillimetresPerChar, width / total) : kMillimetresPerChar;
+    const std::size_t n = content.columns.size();
+    std::vector<double> widths(n), least(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        widths[i] = std::max(content.columns[i].width, 1.0) * perChar;
+        double word = WidestWord(content.columns[i].title, true);
+        for (const auto& row : content.rows)
+            if (i < row.size()) word = std::max(word, WidestWord(row[i].text, false));
+        // A word as long as a third of the page is cut rather than crowd the others out.
+        least[i] = std::min(word + kColumnGap, width / 3);
+        widths[i] = std::max(widths[i], least[i]);
+    }
+    double over = -width;
+    double spare = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        over += widths[i];
+        spare += widths[i] - std::min(widths[i], least[i]);
+    }
+    if (over <= 0) return widths;
+    // First from the room the columns have beyond their longest word, then from all alike.
+    const double fromSpare = spare > 0 ? std::min(over, spare) / spare : 0;
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        widths[i] -= (widths[i] - std::min(widths[i], least[i])) * fromSpare;
+        sum += widths[i];
+    }
+    if (sum > width)
+        for (double& w : widths)
+            w *= width / sum;
+    return widths;
 }
 
 } // namespace
@@ -51,10 +116,7 @@ double PlaceListColumns(ReportLayout& layout, ReportBand& header, const GridCont
     const ReportFont columnTitle{"Arial", 8, true, false, kNavy};
     const ReportFont cell{"Arial", 8, false, false, kBlack};
     using K = ReportText::Kind;
-    double total = 0;
-    for (const GridColumn& c : content.columns)
-        total += std::max(c.width, 1.0);
-    const double perChar = total > 0 ? std::min(kMillimetresPerChar, width / total) : kMillimetresPerChar;
+    const std::vector<double> widths = ColumnWidths(content, width);
     std::size_t lines = 1;
     for (const auto& row : content.rows)
         for (const GridCell& c : row)
@@ -64,7 +126,7 @@ double PlaceListColumns(ReportLayout& layout, ReportBand& header, const GridCont
     double left = 0;
     for (std::size_t i = 0; i < content.columns.size(); ++i) {
         const GridColumn& c = content.columns[i];
-        const double columnWidth = std::max(c.width, 1.0) * perChar;
+        const double columnWidth = widths[i];
         const double textWidth = std::max(columnWidth - kColumnGap, 1.0);
         const bool right = RightAligned(c.type);
         header.texts.push_back({K::Label, c.title, left, top, textWidth, 4.5, columnTitle, false, right});

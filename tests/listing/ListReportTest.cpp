@@ -93,6 +93,32 @@ TEST(ListReportLayout, WideGridsGoAcrossThePageAndAreNarrowedToIt) {
     }
 }
 
+// Capitals in Arial are wider than the grid's average character: a column as narrow as on the screen
+// would print "PROCEDIMENTO" cut; it takes the width from a column with room to spare, and where no
+// column has any, every column still stays on the page.
+TEST(ListReportLayout, AColumnKeepsItsLongestWordWholeWhereThePageAllows) {
+    const ListHeading heading{"Demo", "Agenda", "", EncodeDate(2026, 3, 4), {}};
+    const GridContent agenda =
+        Grid({{"Hora", 5, CellType::Text}, {"Paciente", 70, CellType::Text}, {"Tipo", 8, CellType::Text}},
+             {"08:00", "Maria", "PROCEDIMENTO"});
+    const ReportLayout layout = ListReportLayout(agenda, heading);
+    const double page = layout.pageWidth - 2 * layout.margin;
+    const ReportText& tipo = layout.detail.texts[2];
+    EXPECT_GE(tipo.width, 12 * 1.8) << "room for twelve capitals";
+    EXPECT_LE(tipo.left + tipo.width, page + 1e-9);
+    EXPECT_GE(layout.detail.texts[1].width, 40.0) << "the name column keeps most of its width";
+
+    std::vector<GridColumn> crowded;
+    std::vector<std::string> words;
+    for (int i = 0; i < 12; ++i) {
+        crowded.push_back({"Coluna", 10, CellType::Text});
+        words.push_back("PROCEDIMENTOS");
+    }
+    const ReportLayout full = ListReportLayout(Grid(crowded, words), heading);
+    const ReportText& last = full.detail.texts.back();
+    EXPECT_LE(last.left + last.width, full.pageWidth - 2 * full.margin + 1e-9);
+}
+
 TEST(ListReportValue, NamesAColumnByItsPosition) {
     const GridContent grid =
         Grid({{"Hora", 5, CellType::Text}, {"Paciente", 30, CellType::Text}}, {"08:00", "Maria"});
