@@ -6,6 +6,7 @@
 #include <QStackedWidget>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace orvalis {
@@ -58,13 +59,18 @@ private:
     static constexpr const char* kOrdered = "orvalisTabOrder";
 };
 
-} // namespace
-
+// Whether a field at `b` is read before one at `a`: wholly above it, or beside it on the left.
 bool ReadBefore(const QRect& b, const QRect& a) {
     if (b.bottom() < a.top()) return true;
     const bool besides = b.top() <= a.bottom() && a.top() <= b.bottom();
     return besides && b.right() < a.left();
 }
+
+bool NearerTopLeft(const Field& x, const Field& y) {
+    return std::pair(x.place.top(), x.place.left()) < std::pair(y.place.top(), y.place.left());
+}
+
+} // namespace
 
 void OrderTabsByPlace(QWidget* window) {
     std::vector<Field> left = FieldsOf(window);
@@ -76,13 +82,9 @@ void OrderTabsByPlace(QWidget* window) {
         for (auto c = left.begin(); c != left.end(); ++c) {
             const bool free = std::none_of(left.begin(), left.end(),
                                            [&](const Field& o) { return ReadBefore(o.place, c->place); });
-            const auto key = [](const Field& f) { return std::pair(f.place.top(), f.place.left()); };
-            if (free && (next == left.end() || key(*c) < key(*next))) next = c;
+            if (free && (next == left.end() || NearerTopLeft(*c, *next))) next = c;
         }
-        if (next == left.end())
-            next = std::min_element(left.begin(), left.end(), [](const Field& x, const Field& y) {
-                return std::pair(x.place.top(), x.place.left()) < std::pair(y.place.top(), y.place.left());
-            });
+        if (next == left.end()) next = std::min_element(left.begin(), left.end(), NearerTopLeft);
         order.push_back(next->widget);
         left.erase(next);
     }

@@ -1,13 +1,9 @@
 #pragma once
 
 class QObject;
-class QRect;
 class QWidget;
 
 namespace orvalis {
-
-// Whether a field at `b` is read before one at `a`: wholly above it, or beside it on the left.
-bool ReadBefore(const QRect& b, const QRect& a);
 
 // Sets the Tab key's order among `window`'s fields in reading order, from the top left: a field comes
 // after every field read before it (ties by top, then left).

@@ -20,10 +20,14 @@ namespace orvalis {
 
 namespace {
 
+[[noreturn]] void FailFor(std::errc reason, const std::string& what) {
+    throw std::system_error(static_cast<int>(reason), PortugueseErrorCategory(), what);
+}
+
 // In Portuguese as on Linux where the reason is one of the portable ones.
 [[noreturn]] void Fail(DWORD err, const std::string& what) {
     if (const std::optional<std::errc> generic = GenericOfWindowsError(static_cast<int>(err)))
-        throw std::system_error(static_cast<int>(*generic), PortugueseErrorCategory(), what);
+        FailFor(*generic, what);
     throw std::system_error(static_cast<int>(err), std::system_category(), what);
 }
 
@@ -105,8 +109,7 @@ std::string ReadFileBytes(const std::string& path) {
         const DWORD err = GetLastError();
         // Windows refuses to open a folder; say what it is, as Linux does on reading one.
         if (std::error_code ignored; std::filesystem::is_directory(PathFromUtf8(path), ignored))
-            throw std::system_error(static_cast<int>(std::errc::is_a_directory), PortugueseErrorCategory(),
-                                    "n\xE3o foi poss\xEDvel ler " + path);
+            FailFor(std::errc::is_a_directory, "n\xE3o foi poss\xEDvel ler " + path);
         Fail(err, "n\xE3o foi poss\xEDvel abrir " + path);
     }
     std::string out;
@@ -138,8 +141,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, bool o
         // A path through a file: Windows finds no such path, Linux says the file is no folder.
         if (std::error_code ignored;
             err == ERROR_PATH_NOT_FOUND && std::filesystem::is_regular_file(target.parent_path(), ignored))
-            throw std::system_error(static_cast<int>(std::errc::not_a_directory), PortugueseErrorCategory(),
-                                    "n\xE3o foi poss\xEDvel gravar " + path);
+            FailFor(std::errc::not_a_directory, "n\xE3o foi poss\xEDvel gravar " + path);
         Fail(err, "n\xE3o foi poss\xEDvel gravar " + path);
     }
     auto failAndRemove = [&](DWORD err, const std::string& what) {

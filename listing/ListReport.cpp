@@ -48,12 +48,18 @@ double WidestWord(const std::string& text, bool bold) {
     return widest;
 }
 
-// The columns' widths across `width`: as the grid shows them, each widened where that would cut its
-// longest word (title or cell) and the page allows it, the spare width of the others giving way.
-std::vector<double> ColumnWidths(const GridContent& content, double width) {
+// The grid's width in characters, as it shows its columns.
+double CharactersAcross(const GridContent& content) {
     double total = 0;
     for (const GridColumn& c : content.columns)
         total += std::max(c.width, 1.0);
+    return total;
+}
+
+// The columns' widths across `width`: as the grid shows them, each widened where that would cut its
+// longest word (title or cell) and the page allows it, the spare width of the others giving way.
+std::vector<double> ColumnWidths(const GridContent& content, double width) {
+    const double total = CharactersAcross(content);
     const double perChar = total > 0 ? std::min(kMillimetresPerChar, width / total) : kMillimetresPerChar;
     const std::size_t n = content.columns.size();
     std::vector<double> widths(n), least(n);
@@ -70,14 +76,14 @@ std::vector<double> ColumnWidths(const GridContent& content, double width) {
     double spare = 0;
     for (std::size_t i = 0; i < n; ++i) {
         over += widths[i];
-        spare += widths[i] - std::min(widths[i], least[i]);
+        spare += widths[i] - least[i];
     }
     if (over <= 0) return widths;
     // First from the room the columns have beyond their longest word, then from all alike.
     const double fromSpare = spare > 0 ? std::min(over, spare) / spare : 0;
     double sum = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        widths[i] -= (widths[i] - std::min(widths[i], least[i])) * fromSpare;
+        widths[i] -= (widths[i] - least[i]) * fromSpare;
         sum += widths[i];
     }
     if (sum > width)
@@ -150,11 +156,9 @@ ReportBand ListFooter(double width) {
 
 ReportLayout ListReportLayout(const GridContent& content, const ListHeading& heading) {
     ReportLayout r;
-    double total = 0;
-    for (const GridColumn& c : content.columns)
-        total += std::max(c.width, 1.0);
     // A grid wider than a portrait page at its own widths goes across the page.
-    if (total * kMillimetresPerChar > r.pageWidth - 2 * r.margin) std::swap(r.pageWidth, r.pageHeight);
+    if (CharactersAcross(content) * kMillimetresPerChar > r.pageWidth - 2 * r.margin)
+        std::swap(r.pageWidth, r.pageHeight);
     const double width = r.pageWidth - 2 * r.margin;
     const double top = PlaceListHeading(r.pageHeader, heading, 0, width) + 1;
     r.pageHeader.height = PlaceListColumns(r, r.pageHeader, content, top, width);
